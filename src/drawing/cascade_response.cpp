@@ -1,0 +1,103 @@
+#include "drawing/cascade_response.h"
+
+#include "drawing/platform_error.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace qsplot {
+
+namespace {
+
+constexpr std::int32_t BaseClockDivisor = 400;  // a stage clocked at 2 fs
+constexpr std::int32_t OriginColumn = 100;      // 0 fs
+constexpr std::int32_t OriginRow = 100;         // 0 dB
+constexpr long double RowsPerDecade = 40.0L;    // 20 dB a decade, 2 rows a dB
+
+// R(v): nearest integer, ties to even (the default rounding mode).
+std::int32_t Round(long double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
+
+// The row of a cascade whose stage s (0 = stage 1) has the amplitude amplitudeOf(s).
+template <typename AmplitudeOf>
+std::int32_t CascadeRow(std::size_t stages, AmplitudeOf amplitudeOf)
+{
+    std::array<long double, 4> amplitudes{};
+    for (std::size_t s = 0; s < stages; ++s) amplitudes[s] = amplitudeOf(s);
+    return MagnitudeRow(CascadeMagnitude(std::span(amplitudes).first(stages)));
+}
+
+}  // namespace
+
+std::int32_t ClockDivisor(RateMultiple multiple, ConversionMode mode, int stage)
+{
+    const int stages = ProfileOf(multiple).stagesInUse;
+    const int doublings = IsInterpolation(mode) ? stage - 1 : stages - stage;
+    return BaseClockDivisor << doublings;
+}
+
+long double StageDcAmplitude(const StageFilter& filter)
+{
+    long double sum = filter.coefficients[0];
+    for (std::int32_t n = 1; n < filter.count; ++n) sum += 2.0L * filter.coefficients[n];
+    return sum;
+}
+
+long double StageAmplitude(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k)
+{
+    long double sum = filter.coefficients[0];
+    for (std::int32_t n = 1; n < filter.count; ++n) {
+        // Formed afresh for every tap, never by adding to the previous tap's argument.
+        const long double w = static_cast<long double>(k) * TwoPi / clockDivisor / PointsFactor * n;
+        sum += std::cos(w) * (2.0L * filter.coefficients[n]);
+    }
+    return sum;
+}
+
+long double CascadeMagnitude(std::span<const long double> amplitudes)
+{
+    long double product = amplitudes.front();
+    for (const long double amplitude : amplitudes.subspan(1)) product *= amplitude;
+    // Once a term, sum or product has overflowed, the product is infinite or, after
+    // inf - inf or inf x 0, NaN; either way it must not reach the floor comparison.
+    if (!std::isfinite(product)) throw PlatformError("浮動小数点数のオーバーフロー");
+    const long double magnitude = std::fabs(product);
+    return magnitude > MagnitudeFloor ? magnitude : MagnitudeFloor;
+}
+
+std::int32_t MagnitudeRow(long double magnitude)
+{
+    return OriginRow - Round(RowsPerDecade * std::log10(magnitude));
+}
+
+std::int32_t SampleColumn(std::int32_t k)
+{
+    return OriginColumn + Round(static_cast<long double>(k) / PointsFactor / 2);
+}
+
+CascadeResponse::CascadeResponse(ConversionMode mode, RateMultiple multiple,
+                                 std::span<const StageFilter> stages)
+    : stages_(stages), lastSampleIndex_(PointsFactor * 200 * ProfileOf(multiple).spanFs)
+{
+    if (stages.size() != static_cast<std::size_t>(ProfileOf(multiple).stagesInUse)) {
+        throw std::invalid_argument("one filter per stage in use is needed");
+    }
+    for (std::size_t s = 0; s < stages.size(); ++s) {
+        clockDivisors_[s] = ClockDivisor(multiple, mode, static_cast<int>(s) + 1);
+    }
+}
+
+TracePoint CascadeResponse::StartPoint() const
+{
+    return {OriginColumn, CascadeRow(stages_.size(), [&](std::size_t s) {
+                return StageDcAmplitude(stages_[s]);
+            })};
+}
+
+TracePoint CascadeResponse::PointAt(std::int32_t k) const
+{
+    return {SampleColumn(k), CascadeRow(stages_.size(), [&](std::size_t s) {
+                return StageAmplitude(stages_[s], clockDivisors_[s], k);
+            })};
+}
+
+}  // namespace qsplot

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "drawing/multiple_profile.h"
+#include "drawing/stage_filter.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace qsplot {
+
+// Sample steps per half pixel column: 2 x 20 = 40 samples a column, 200 x 20 = 4000 per fs.
+inline constexpr std::int32_t PointsFactor = 20;
+// The extended value nearest to 2 pi.
+inline constexpr long double TwoPi = 0xC90FDAA22168C235p-61L;
+// The extended value nearest to 1e-10: the smallest magnitude drawn, -200 dB.
+inline constexpr long double MagnitudeFloor = 0xDBE6FECEBDEDD5BFp-97L;
+
+// A pixel of the chart raster: x to the right, y downwards from the top-left corner.
+struct TracePoint {
+    std::int32_t x;
+    std::int32_t y;
+    friend bool operator==(const TracePoint&, const TracePoint&) = default;
+};
+
+// 200 x the clock of `stage` (1..4) in fs: 400, 800, 1600 or 3200. In interpolation stage 1
+// runs at 2 fs and each further stage at twice the clock before it; in decimation stage 1
+// runs at the input rate and each further stage at half.
+std::int32_t ClockDivisor(RateMultiple multiple, ConversionMode mode, int stage);
+
+// c0 + 2 c1 + ... + 2 c(L-1): the stage's amplitude at 0 fs, without any cosine.
+long double StageDcAmplitude(const StageFilter& filter);
+
+// The signed zero-phase amplitude c0 + sum 2 c(n) cos(n w) at sample k (f = k / 4000 fs) of a
+// stage whose clock divisor is `clockDivisor`.
+long double StageAmplitude(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k);
+
+// |A1 x A2 x ...|, multiplied in stage order and floored at MagnitudeFloor. An overflow
+// anywhere in the amplitudes or their product throws PlatformError.
+long double CascadeMagnitude(std::span<const long double> amplitudes);
+
+// Row of magnitude m: 100 - R(40 log10 m); 0 dB on row 100, -200 dB on row 500.
+std::int32_t MagnitudeRow(long double magnitude);
+
+// Column of sample k: 100 + R(k / 20 / 2); 0 fs on column 100, 100 columns per fs.
+std::int32_t SampleColumn(std::int32_t k);
+
+// The amplitude response of one drawing's cascade, evaluated point by point on request.
+class CascadeResponse {
+public:
+    // `stages`: the filters of the stages in use, stage 1 first, flat override applied. They
+    // must outlive the response.
+    CascadeResponse(ConversionMode mode, RateMultiple multiple,
+                    std::span<const StageFilter> stages);
+
+    // N: samples run from k = 0 to N = PointsFactor x 200 x span (64000, 32000, 16000, 8000).
+    std::int32_t LastSampleIndex() const { return lastSampleIndex_; }
+    // The zero-frequency point on column 100, computed without any cosine.
+    TracePoint StartPoint() const;
+    // The point of sample k, 0 <= k <= N.
+    TracePoint PointAt(std::int32_t k) const;
+
+private:
+    std::span<const StageFilter> stages_;
+    std::array<std::int32_t, 4> clockDivisors_{};
+    std::int32_t lastSampleIndex_;
+};
+
+}  // namespace qsplot

@@ -1,0 +1,95 @@
+// The bundled example cascade: what its design program writes, and a response worth showing.
+
+#include "drawing/cascade_response.h"
+#include "drawing/efc_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace qsplot {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const ExampleFiles[] = {"hb64_2fs.efc", "hb20_4fs.efc", "hb12_8fs.efc", "hb10_16fs.efc"};
+
+std::string Contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A stage file read straight from disk.
+class DiskByteSource : public ByteSource {
+public:
+    explicit DiskByteSource(const fs::path& path) : in_(path, std::ios::binary) {}
+    std::size_t Read(std::span<char> buffer) override
+    {
+        in_.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        return static_cast<std::size_t>(in_.gcount());
+    }
+
+private:
+    std::ifstream in_;
+};
+
+std::vector<StageFilter> ReadExamples()
+{
+    std::vector<std::unique_ptr<DiskByteSource>> sources;
+    std::vector<LineReader> readers;
+    for (const char* name : ExampleFiles) {
+        sources.push_back(std::make_unique<DiskByteSource>(fs::path(QSPLOT_EXAMPLES_DIR) / name));
+        readers.emplace_back(*sources.back());
+    }
+    const bool flat[4] = {};
+    auto reading = ReadStageFilters(readers, flat, '.');
+    return std::get<std::vector<StageFilter>>(std::move(reading));
+}
+
+TEST(Examples, AreWhatTheirDesignProgramWrites)
+{
+    const auto folder = fs::temp_directory_path() / ("qsplot-examples-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const auto command = std::string(QSPLOT_DESIGN_EXAMPLES) + " '" + folder.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const char* name : ExampleFiles) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Contents(folder / name), Contents(fs::path(QSPLOT_EXAMPLES_DIR) / name));
+    }
+    fs::remove_all(folder);
+}
+
+// The x16 interpolation chart: flat signal band up to 0.42 fs and its mirror below 16 fs,
+// every image in between far below -100 dB.
+TEST(Examples, X16CascadeIsFlatInTheBandAndRejectsEveryImage)
+{
+    const auto stages = ReadExamples();
+    ASSERT_EQ(stages.size(), 4u);
+    const CascadeResponse response(0, 0, stages);
+    double passbandDb = 0;  // largest deviation from 0 dB
+    double stopbandDb = -400;
+    for (std::int32_t k = 0; k <= response.LastSampleIndex(); ++k) {
+        const double f = k / 4000.0;
+        const double distanceToBand = std::min(f, 16 - f);
+        long double product = 1;
+        for (int s = 0; s < 4; ++s) product *= StageAmplitude(stages[s], ClockDivisor(0, 0, s + 1), k);
+        const double db = 20 * std::log10(std::max(static_cast<double>(std::fabs(product)), 1e-20));
+        if (distanceToBand <= 0.42) passbandDb = std::max(passbandDb, std::fabs(db));
+        if (distanceToBand >= 0.58) stopbandDb = std::max(stopbandDb, db);
+    }
+    EXPECT_LT(passbandDb, 0.001);
+    EXPECT_LT(stopbandDb, -120);
+    std::cout << "pass band within " << passbandDb << " dB, stop band at most " << stopbandDb << " dB\n";
+}
+
+}  // namespace
+}  // namespace qsplot

@@ -1,6 +1,6 @@
 #include "drawing/cascade_response.h"
 
-#include "drawing/platform_error.h"
+#include "chart/platform_error.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "drawing/multiple_profile.h"
+#include "chart/multiple_profile.h"
+#include "chart/trace_points.h"
 #include "drawing/stage_filter.h"
 
 #include <array>
@@ -15,13 +16,6 @@ inline constexpr std::int32_t PointsFactor = 20;
 inline constexpr long double TwoPi = 0xC90FDAA22168C235p-61L;
 // The extended value nearest to 1e-10: the smallest magnitude drawn, -200 dB.
 inline constexpr long double MagnitudeFloor = 0xDBE6FECEBDEDD5BFp-97L;
-
-// A pixel of the chart raster: x to the right, y downwards from the top-left corner.
-struct TracePoint {
-    std::int32_t x;
-    std::int32_t y;
-    friend bool operator==(const TracePoint&, const TracePoint&) = default;
-};
 
 // 200 x the clock of `stage` (1..4) in fs: 400, 800, 1600 or 3200. In interpolation stage 1
 // runs at 2 fs and each further stage at twice the clock before it; in decimation stage 1
@@ -46,7 +40,7 @@ std::int32_t MagnitudeRow(long double magnitude);
 std::int32_t SampleColumn(std::int32_t k);
 
 // The amplitude response of one drawing's cascade, evaluated point by point on request.
-class CascadeResponse {
+class CascadeResponse final : public TracePoints {
 public:
     // `stages`: the filters of the stages in use, stage 1 first, flat override applied. They
     // must outlive the response.
@@ -54,11 +48,11 @@ public:
                     std::span<const StageFilter> stages);
 
     // N: samples run from k = 0 to N = PointsFactor x 200 x span (64000, 32000, 16000, 8000).
-    std::int32_t LastSampleIndex() const { return lastSampleIndex_; }
+    std::int32_t LastSampleIndex() const override { return lastSampleIndex_; }
     // The zero-frequency point on column 100, computed without any cosine.
-    TracePoint StartPoint() const;
+    TracePoint StartPoint() const override;
     // The point of sample k, 0 <= k <= N.
-    TracePoint PointAt(std::int32_t k) const;
+    TracePoint PointAt(std::int32_t k) const override;
 
 private:
     std::span<const StageFilter> stages_;

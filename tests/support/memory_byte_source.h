@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drawing/byte_source.h"
-#include "drawing/platform_error.h"
+#include "chart/platform_error.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace qsplot {
 
@@ -13,10 +14,12 @@ using RateMultiple = std::int32_t;
 
 constexpr bool IsInterpolation(ConversionMode mode) { return mode == 0; }
 
-// What a drawing needs to know of its rate change.
+// What depends on the rate change alone.
 struct MultipleProfile {
-    int stagesInUse;  // stages 1..stagesInUse are read and evaluated: 4, 3, 2 or 1
-    int spanFs;       // the chart's frequency axis runs from 0 to spanFs x fs: 16, 8, 4 or 2
+    int stagesInUse;  // stages 1..stagesInUse are read, evaluated and captioned: 4, 3, 2 or 1
+    int spanFs;       // the frequency axis runs from 0 to spanFs x fs: 16, 8, 4 or 2
+    std::string_view interpolationLabel;  // "x16" .. "x2"
+    std::string_view decimationLabel;     // "1/16" .. "1/2"
 };
 
 MultipleProfile ProfileOf(RateMultiple multiple);

@@ -1,0 +1,97 @@
+#include "chart/chart_export.h"
+
+#include "chart/platform_error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace qsplot {
+
+namespace {
+
+constexpr std::uint32_t FileHeaderSize = 14;
+constexpr std::uint32_t InfoHeaderSize = 40;
+constexpr std::uint16_t BitsPerPixel = 24;
+constexpr std::uint32_t PixelsPerMetre = 3780;  // 96 dpi
+
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::uint32_t RowBytes(int width) { return (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4; }
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::string CreationError(const std::string& shownPath, int error)
+{
+    return "ファイル \"" + shownPath + "\". " + std::system_category().message(error) +
+           " を作成できません";
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBitmap(const QImage& image)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const std::uint32_t pixelBytes = RowBytes(width) * static_cast<std::uint32_t>(height);
+    std::vector<std::uint8_t> out;
+    out.reserve(FileHeaderSize + InfoHeaderSize + pixelBytes);
+
+    out.push_back('B');
+    out.push_back('M');
+    PutLittleEndian(out, FileHeaderSize + InfoHeaderSize + pixelBytes, 4);
+    PutLittleEndian(out, 0, 4);  // reserved
+    PutLittleEndian(out, FileHeaderSize + InfoHeaderSize, 4);
+
+    PutLittleEndian(out, InfoHeaderSize, 4);
+    PutLittleEndian(out, static_cast<std::uint32_t>(width), 4);
+    PutLittleEndian(out, static_cast<std::uint32_t>(height), 4);  // positive: bottom row first
+    PutLittleEndian(out, 1, 2);                                   // planes
+    PutLittleEndian(out, BitsPerPixel, 2);
+    PutLittleEndian(out, 0, 4);  // no compression
+    PutLittleEndian(out, pixelBytes, 4);
+    PutLittleEndian(out, PixelsPerMetre, 4);
+    PutLittleEndian(out, PixelsPerMetre, 4);
+    PutLittleEndian(out, 0, 4);  // colours used: all
+    PutLittleEndian(out, 0, 4);  // important colours: all
+
+    for (int y = height - 1; y >= 0; --y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            out.push_back(static_cast<std::uint8_t>(qBlue(row[x])));
+            out.push_back(static_cast<std::uint8_t>(qGreen(row[x])));
+            out.push_back(static_cast<std::uint8_t>(qRed(row[x])));
+        }
+        out.resize(out.size() + RowBytes(width) - 3 * static_cast<std::uint32_t>(width), 0);
+    }
+    return out;
+}
+
+void WriteChartBitmap(const ChartRaster& raster, const std::string& path, const std::string& shownPath)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "w+b"));
+    if (!file) throw PlatformError(CreationError(shownPath, errno));
+    const auto bytes = EncodeBitmap(raster.Image());
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!written || !closed) throw PlatformError("ストリームへの書き込みエラー");
+}
+
+void SaveChartBitmap(const ChartPicture& picture)
+{
+    const ChartRaster* raster = picture.Existing();
+    if (!raster) return;
+    std::error_code noFolder;
+    const auto folder = std::filesystem::current_path(noFolder);
+    const auto shownPath = noFolder ? std::string(ChartBitmapName) : (folder / ChartBitmapName).string();
+    WriteChartBitmap(*raster, ChartBitmapName, shownPath);
+}
+
+}  // namespace qsplot

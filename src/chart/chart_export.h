@@ -1,0 +1,26 @@
+#pragma once
+
+#include "chart/chart_picture.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qsplot {
+
+inline constexpr const char* ChartBitmapName = "qsPlot.bmp";
+
+// The picture as a 24-bit Windows bitmap: file header, 40-byte info header, rows bottom first.
+std::vector<std::uint8_t> EncodeBitmap(const QImage& image);
+
+// Writes the raster as a bitmap to `path`, replacing any file there. `shownPath` names the
+// file in the creation error. Throws PlatformError when the file cannot be created or a write
+// fails; a file that was created is closed either way and keeps what was written.
+void WriteChartBitmap(const ChartRaster& raster, const std::string& path, const std::string& shownPath);
+
+// Saves the picture as qsPlot.bmp in the working directory; without a raster, nothing.
+void SaveChartBitmap(const ChartPicture& picture);
+
+}  // namespace qsplot

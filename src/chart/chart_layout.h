@@ -1,0 +1,34 @@
+#pragma once
+
+#include "chart/chart_picture.h"
+#include "chart/multiple_profile.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qsplot {
+
+// Where the chart of a rate change puts what depends on its span S (in fs).
+struct ChartGeometry {
+    int plotRight;     // R = 100 + 100 S: the plot frame's right edge, S fs
+    int outerRight;    // W = R + 50: the outer frame's right edge
+    int fsLabelColumn; // "(fs)" just after the last frequency label
+    std::string sizeCaption;  // the outer frame's size with both edges counted: "1711x531"
+};
+
+ChartGeometry GeometryOf(RateMultiple multiple);
+
+// "■■■ x16 interpolation ■■■" or "■■■ 1/16 decimation ■■■".
+std::string ChartTitle(RateMultiple multiple, ConversionMode mode);
+
+// Paints the whole raster white, creating it if need be.
+void ClearChartRaster(ChartPicture& picture);
+
+// Paints the chart of `multiple` over whatever the raster holds: frames, dot grid, ticks,
+// labels, the title of `mode` and a caption with the path of each stage in use (paths of
+// stages beyond those are not shown), stage 1 first.
+void DrawChartLayout(ChartPicture& picture, RateMultiple multiple, ConversionMode mode,
+                     std::span<const std::string> stagePaths);
+
+}  // namespace qsplot

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace qsplot {
+
+// A pixel of the chart raster: x to the right, y downwards from the top-left corner.
+struct TracePoint {
+    std::int32_t x;
+    std::int32_t y;
+    friend bool operator==(const TracePoint&, const TracePoint&) = default;
+};
+
+// The points of one response trace, computed one at a time as the trace asks for them.
+class TracePoints {
+public:
+    virtual ~TracePoints() = default;
+
+    // N: the samples run from k = 0 to N.
+    virtual std::int32_t LastSampleIndex() const = 0;
+    // The zero-frequency point the trace starts from.
+    virtual TracePoint StartPoint() const = 0;
+    // The point of sample k, 0 <= k <= N.
+    virtual TracePoint PointAt(std::int32_t k) const = 0;
+};
+
+}  // namespace qsplot

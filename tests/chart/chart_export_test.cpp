@@ -1,0 +1,146 @@
+#include "chart/chart_export.h"
+
+#include "chart/platform_error.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace qsplot {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint32_t Field(const std::vector<std::uint8_t>& bytes, std::size_t offset, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[offset + static_cast<std::size_t>(i)];
+    return value;
+}
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs each test in a folder of its own as the working directory.
+class ChartExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = fs::current_path();
+        folder_ = fs::temp_directory_path() / ("qsplot-export-" + std::to_string(getpid()));
+        fs::create_directories(folder_);
+        fs::current_path(folder_);
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous_);
+        fs::remove_all(folder_);
+    }
+    // A raster with a few distinct pixels, corners included.
+    static void Decorate(ChartRaster& raster)
+    {
+        raster.SetPixel(0, 0, Red);
+        raster.SetPixel(1799, 0, Blue);
+        raster.SetPixel(0, 699, Lime);
+        raster.SetPixel(1799, 699, Aqua);
+        raster.SetPixel(900, 350, Rgb{12, 34, 56});
+        raster.TextOut(40, 580, "■■■ x16 interpolation ■■■");
+    }
+
+    fs::path previous_;
+    fs::path folder_;
+};
+
+TEST_F(ChartExportTest, HeaderDescribesA24BitBottomUpBitmap)
+{
+    const ChartRaster raster;
+    const auto bytes = EncodeBitmap(raster.Image());
+    ASSERT_EQ(bytes.size(), 3780054u);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    const struct {
+        const char* field;
+        std::size_t offset;
+        int size;
+        std::uint32_t value;
+    } fields[] = {
+        {"bfSize", 2, 4, 3780054},  {"bfReserved", 6, 4, 0},   {"bfOffBits", 10, 4, 54},
+        {"biSize", 14, 4, 40},      {"biWidth", 18, 4, 1800},  {"biHeight", 22, 4, 700},
+        {"biPlanes", 26, 2, 1},     {"biBitCount", 28, 2, 24}, {"biCompression", 30, 4, 0},
+        {"biSizeImage", 34, 4, 3780000}, {"biXPelsPerMeter", 38, 4, 3780}, {"biYPelsPerMeter", 42, 4, 3780},
+        {"biClrUsed", 46, 4, 0},    {"biClrImportant", 50, 4, 0},
+    };
+    for (const auto& f : fields) EXPECT_EQ(Field(bytes, f.offset, f.size), f.value) << f.field;
+}
+
+TEST_F(ChartExportTest, SavedPixelsReadBackUnchanged)
+{
+    ChartPicture picture;
+    Decorate(picture.Raster());
+    SaveChartBitmap(picture);
+    ASSERT_EQ(fs::file_size(folder_ / "qsPlot.bmp"), 3780054u);
+    const QImage read(QString::fromStdString((folder_ / "qsPlot.bmp").string()));
+    ASSERT_FALSE(read.isNull());
+    ASSERT_EQ(read.size(), picture.Existing()->Image().size());
+    const auto& written = picture.Existing()->Image();
+    int differing = 0;
+    for (int y = 0; y < 700; ++y) {
+        for (int x = 0; x < 1800; ++x) differing += read.pixel(x, y) != written.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+    // Bottom row first, blue-green-red: the lime pixel at (0, 699) opens the pixel data.
+    const auto bytes = FileBytes(folder_ / "qsPlot.bmp");
+    EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin() + 54, bytes.begin() + 57)), (std::vector<std::uint8_t>{0, 255, 0}));
+}
+
+TEST_F(ChartExportTest, SavingAgainOverwritesTheFile)
+{
+    ChartPicture picture;
+    picture.Raster();
+    SaveChartBitmap(picture);
+    Decorate(picture.Raster());
+    SaveChartBitmap(picture);
+    EXPECT_EQ(FileBytes(folder_ / "qsPlot.bmp"), EncodeBitmap(picture.Existing()->Image()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator{}), 1);
+}
+
+TEST_F(ChartExportTest, NoRasterNoFile)
+{
+    SaveChartBitmap(ChartPicture{});
+    EXPECT_FALSE(fs::exists(folder_ / "qsPlot.bmp"));
+}
+
+TEST_F(ChartExportTest, FailuresCarryTheirMessages)
+{
+    ChartPicture picture;
+    picture.Raster();
+
+    fs::create_directory(folder_ / "qsPlot.bmp");
+    try {
+        SaveChartBitmap(picture);
+        ADD_FAILURE() << "saved over a folder";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(error.message(), "ファイル \"" + (folder_ / "qsPlot.bmp").string() + "\". " +
+                                       std::system_category().message(EISDIR) + " を作成できません");
+    }
+    fs::remove(folder_ / "qsPlot.bmp");
+
+    fs::create_symlink("/dev/full", folder_ / "qsPlot.bmp");
+    try {
+        SaveChartBitmap(picture);
+        ADD_FAILURE() << "a full disk took the picture";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(error.message(), "ストリームへの書き込みエラー");
+    }
+}
+
+}  // namespace
+}  // namespace qsplot

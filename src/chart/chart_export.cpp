@@ -28,13 +28,13 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-std::string CreationError(const std::string& shownPath, int error)
+}  // namespace
+
+std::string BitmapCreationError(const std::string& shownPath, int error)
 {
     return "ファイル \"" + shownPath + "\". " + std::system_category().message(error) +
            " を作成できません";
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> EncodeBitmap(const QImage& image)
 {
@@ -77,7 +77,7 @@ std::vector<std::uint8_t> EncodeBitmap(const QImage& image)
 void WriteChartBitmap(const ChartRaster& raster, const std::string& path, const std::string& shownPath)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "w+b"));
-    if (!file) throw PlatformError(CreationError(shownPath, errno));
+    if (!file) throw PlatformError(BitmapCreationError(shownPath, errno));
     const auto bytes = EncodeBitmap(raster.Image());
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
     const bool closed = std::fclose(file.release()) == 0;

@@ -1,6 +1,7 @@
 #include "chart/chart_export.h"
 
 #include "chart/platform_error.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace qsplot {
 namespace {
@@ -35,15 +35,9 @@ protected:
     void SetUp() override
     {
         previous_ = fs::current_path();
-        folder_ = fs::temp_directory_path() / ("qsplot-export-" + std::to_string(getpid()));
-        fs::create_directories(folder_);
-        fs::current_path(folder_);
+        fs::current_path(folder_.Path());
     }
-    void TearDown() override
-    {
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
-    }
+    void TearDown() override { fs::current_path(previous_); }
     // A raster with a few distinct pixels, corners included.
     static void Decorate(ChartRaster& raster)
     {
@@ -56,7 +50,7 @@ protected:
     }
 
     fs::path previous_;
-    fs::path folder_;
+    testing::TempFolder folder_;
 };
 
 TEST_F(ChartExportTest, HeaderDescribesA24BitBottomUpBitmap)
@@ -109,7 +103,7 @@ TEST_F(ChartExportTest, SavingAgainOverwritesTheFile)
     Decorate(picture.Raster());
     SaveChartBitmap(picture);
     EXPECT_EQ(FileBytes(folder_ / "qsPlot.bmp"), EncodeBitmap(picture.Existing()->Image()));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator{}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator{}), 1);
 }
 
 TEST_F(ChartExportTest, NoRasterNoFile)

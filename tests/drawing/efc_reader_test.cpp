@@ -1,6 +1,7 @@
 #include "drawing/efc_reader.h"
 
 #include "chart/platform_error.h"
+#include "support/efc_text.h"
 #include "support/memory_byte_source.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 namespace qsplot {
 namespace {
 
+using testing::Efc;
 using testing::MemoryByteSource;
 
 std::string Lines(const std::vector<std::string>& lines)
@@ -19,16 +21,6 @@ std::string Lines(const std::vector<std::string>& lines)
     std::string text;
     for (const auto& line : lines) text += line + "\n";
     return text;
-}
-
-// An efc file with the usual labels; the value texts go after the ":".
-std::string Efc(const std::string& order, const std::string& phase, const std::string& count,
-                const std::vector<std::string>& coefficients)
-{
-    std::vector<std::string> lines = {"lowpass", "order:" + order, "phase:" + phase, "-",
-                                      "coefficients:" + count, "", "--"};
-    lines.insert(lines.end(), coefficients.begin(), coefficients.end());
-    return Lines(lines);
 }
 
 // The open stage files of one drawing, held in memory.

@@ -2,6 +2,8 @@
 
 #include "drawing/cascade_response.h"
 #include "drawing/efc_reader.h"
+#include "drawing/stage_file.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace qsplot {
 namespace {
@@ -28,28 +29,12 @@ std::string Contents(const fs::path& path)
     return bytes.str();
 }
 
-// A stage file read straight from disk.
-class DiskByteSource : public ByteSource {
-public:
-    explicit DiskByteSource(const fs::path& path) : in_(path, std::ios::binary) {}
-    std::size_t Read(std::span<char> buffer) override
-    {
-        in_.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        return static_cast<std::size_t>(in_.gcount());
-    }
-
-private:
-    std::ifstream in_;
-};
-
 std::vector<StageFilter> ReadExamples()
 {
-    std::vector<std::unique_ptr<DiskByteSource>> sources;
-    std::vector<LineReader> readers;
-    for (const char* name : ExampleFiles) {
-        sources.push_back(std::make_unique<DiskByteSource>(fs::path(QSPLOT_EXAMPLES_DIR) / name));
-        readers.emplace_back(*sources.back());
-    }
+    std::vector<StageFile> files;
+    files.reserve(std::size(ExampleFiles));
+    for (const char* name : ExampleFiles) files.emplace_back((fs::path(QSPLOT_EXAMPLES_DIR) / name).string());
+    std::vector<LineReader> readers(files.begin(), files.end());
     const bool flat[4] = {};
     auto reading = ReadStageFilters(readers, flat, '.');
     return std::get<std::vector<StageFilter>>(std::move(reading));
@@ -57,15 +42,13 @@ std::vector<StageFilter> ReadExamples()
 
 TEST(Examples, AreWhatTheirDesignProgramWrites)
 {
-    const auto folder = fs::temp_directory_path() / ("qsplot-examples-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    const auto command = std::string(QSPLOT_DESIGN_EXAMPLES) + " '" + folder.string() + "'";
+    const testing::TempFolder folder;
+    const auto command = std::string(QSPLOT_DESIGN_EXAMPLES) + " '" + folder.Path().string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const char* name : ExampleFiles) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Contents(folder / name), Contents(fs::path(QSPLOT_EXAMPLES_DIR) / name));
     }
-    fs::remove_all(folder);
 }
 
 // The x16 interpolation chart: flat signal band up to 0.42 fs and its mirror below 16 fs,

@@ -1,5 +1,7 @@
 #include "drawing/user_decimal_separator.h"
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,33 +27,16 @@ private:
     std::optional<std::string> old_;
 };
 
-// A German locale, whose decimal separator is a comma, compiled into a private folder so the
-// test needs no locale installed on the machine.
-class UserDecimalSeparatorTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                            ("qsplot-locales-" + std::to_string(getpid())));
-        std::filesystem::create_directories(*folder_);
-        const auto command = "localedef -c -i de_DE -f UTF-8 '" + (*folder_ / "de_DE.UTF-8").string() +
-                             "' >/dev/null 2>&1";
-        std::system(command.c_str());
-    }
-    static void TearDownTestSuite()
-    {
-        std::filesystem::remove_all(*folder_);
-        delete folder_;
-    }
-    static std::filesystem::path* folder_;
-};
-
-std::filesystem::path* UserDecimalSeparatorTest::folder_ = nullptr;
-
-TEST_F(UserDecimalSeparatorTest, FollowsTheNumericLocaleOfTheEnvironment)
+// A German locale (decimal comma) is compiled into a private folder, so the test needs no
+// locale installed on the machine.
+TEST(UserDecimalSeparator, FollowsTheNumericLocaleOfTheEnvironment)
 {
-    ASSERT_TRUE(std::filesystem::exists(*folder_ / "de_DE.UTF-8")) << "localedef failed";
-    const ScopedEnv locpath("LOCPATH", folder_->c_str());
+    const testing::TempFolder locales;
+    const auto command =
+        "localedef -c -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    std::system(command.c_str());
+    ASSERT_TRUE(std::filesystem::exists(locales / "de_DE.UTF-8")) << "localedef failed";
+    const ScopedEnv locpath("LOCPATH", locales.Path().c_str());
     const struct {
         const char* lcAll;
         const char* lcNumeric;

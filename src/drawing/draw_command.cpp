@@ -1,0 +1,81 @@
+#include "drawing/draw_command.h"
+
+#include "chart/chart_layout.h"
+#include "chart/response_trace.h"
+#include "drawing/cascade_response.h"
+#include "drawing/efc_reader.h"
+#include "drawing/stage_file.h"
+#include "drawing/text_after_separator.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+namespace qsplot {
+
+namespace {
+
+constexpr std::string_view MissingPathMessage = "指定されていないファイルがあります。";
+constexpr std::string_view NotEfcMessage = "係数ファイルはすべてｅｆｃフォーマットのファイルとして下さい。";
+
+// Opens the files in stage order; a failure closes those opened before it.
+std::vector<StageFile> OpenStageFiles(std::span<const std::string> paths)
+{
+    std::vector<StageFile> files;
+    files.reserve(paths.size());
+    for (const auto& path : paths) files.emplace_back(path);
+    return files;
+}
+
+std::vector<LineReader> LineReadersOf(std::vector<StageFile>& files)
+{
+    std::vector<LineReader> readers;
+    readers.reserve(files.size());
+    for (auto& file : files) readers.emplace_back(file);
+    return readers;
+}
+
+}  // namespace
+
+bool HasEfcExtension(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    return name.find('.') != std::string_view::npos && TextAfterSeparator(name, '.', true, true) == "efc";
+}
+
+DrawOutcome RunDrawCommand(const DrawRequest& request, ChartPicture& picture,
+                           MessageDisplay& messages, char decimalSeparator)
+{
+    if (request.clearBeforeDraw) ClearChartRaster(picture);
+
+    const auto stages = static_cast<std::size_t>(ProfileOf(request.multiple).stagesInUse);
+    const auto paths = std::span(request.stagePaths).first(stages);
+    if (std::ranges::any_of(paths, [](const auto& path) { return path.empty(); })) {
+        messages.Show(MissingPathMessage);
+        return DrawOutcome::Refused;
+    }
+    if (!std::ranges::all_of(paths, HasEfcExtension)) {
+        messages.Show(NotEfcMessage);
+        return DrawOutcome::Refused;
+    }
+
+    auto files = OpenStageFiles(paths);
+    auto readers = LineReadersOf(files);
+    const auto reading =
+        ReadStageFilters(readers, std::span(request.stageFlat).first(stages), decimalSeparator);
+    if (const auto* refusal = std::get_if<StageRefusal>(&reading)) {
+        messages.Show(RefusalMessage(*refusal));
+        return DrawOutcome::Refused;
+    }
+
+    DrawChartLayout(picture, request.multiple, request.mode, paths);
+    const CascadeResponse response(request.mode, request.multiple,
+                                   std::get<std::vector<StageFilter>>(reading));
+    DrawResponseTrace(picture.Raster(), request.colourIndex, response);
+    for (auto& file : files) file.Close();
+    return DrawOutcome::Drawn;
+}
+
+}  // namespace qsplot

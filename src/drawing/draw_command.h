@@ -1,0 +1,34 @@
+#pragma once
+
+#include "chart/chart_picture.h"
+#include "drawing/draw_request.h"
+
+#include <string>
+#include <string_view>
+
+namespace qsplot {
+
+// Where the draw command shows its own messages: a plain modal box in the window, a line on
+// the terminal in qsplot-render.
+class MessageDisplay {
+public:
+    virtual ~MessageDisplay() = default;
+    virtual void Show(std::string_view message) = 0;
+};
+
+enum class DrawOutcome {
+    Drawn,    // the chart and the trace are on the picture
+    Refused,  // a check failed and its message was shown
+};
+
+// True when the file name of `path` (after its last "/") has the extension "efc": the text
+// after the name's first ".", without surrounding blanks. A name without "." has none.
+bool HasEfcExtension(const std::string& path);
+
+// One drawing: the clear, the path and extension checks, opening and reading the stage files,
+// the chart and the trace. Platform errors (opening, reading, parsing, overflow) throw
+// PlatformError; the stage files are closed on every way out.
+DrawOutcome RunDrawCommand(const DrawRequest& request, ChartPicture& picture,
+                           MessageDisplay& messages, char decimalSeparator);
+
+}  // namespace qsplot

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qsplot::testing {
+
+// The text of an efc file with the usual labels; the value texts go after the ":".
+inline std::string Efc(const std::string& order, const std::string& phase, const std::string& count,
+                       const std::vector<std::string>& coefficients)
+{
+    std::string text = "lowpass\norder:" + order + "\nphase:" + phase + "\n-\ncoefficients:" + count + "\n\n--\n";
+    for (const auto& c : coefficients) text += c + "\n";
+    return text;
+}
+
+}  // namespace qsplot::testing

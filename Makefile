@@ -27,5 +27,6 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+# The window, started in the folder of the bundled example filters.
 run: build
-	@echo "qsplot's window is not built yet: so far there are the coefficient reader and the response."
+	cd examples && ../$(BUILD)/src/app/qsplot

@@ -1,14 +1,14 @@
-// Runs tests that paint text: Qt's font engine needs a GUI application, here on the offscreen
-// platform unless the environment names another.
+// Runs tests that paint text or build widgets: Qt needs an application object, here on the
+// offscreen platform unless the environment names another.
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

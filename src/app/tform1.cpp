@@ -1,0 +1,272 @@
+#include "app/tform1.h"
+
+#include "app/colour_item.h"
+#include "chart/chart_export.h"
+#include "chart/platform_error.h"
+#include "drawing/error_display.h"
+#include "drawing/user_decimal_separator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qsplot {
+
+namespace {
+
+const QString Caption = "Quellspan マルチレートフィルタ周波数特性表示ツール";
+const QString ClearPathsNotice = "ファイル パス リストをクリアしてもよろしいですか？";
+const QString CreditLine = "qsplot design team  100328";
+const QStringList ColourItems = {"black", "red", "blue", "lime", "aqua"};
+
+// Where the window was designed to stand, and its outer size with the frame; the client area
+// is what that frame leaves when the window system reports none.
+constexpr QPoint DesignedPosition{73, 49};
+constexpr QSize OuterSize{946, 684};
+constexpr QSize ClientSize{938, 657};
+constexpr int FontPixels = 12;
+
+QFont WindowFont()
+{
+    QFont font("IPAPGothic");
+    font.setPixelSize(FontPixels);
+    return font;
+}
+
+template <typename Control>
+Control* Place(Control* control, int x, int y, int width, int height)
+{
+    control->setGeometry(x, y, width, height);
+    return control;
+}
+
+template <typename Control>
+Control* Bold(Control* control)
+{
+    QFont font = control->font();
+    font.setBold(true);
+    control->setFont(font);
+    return control;
+}
+
+QLabel* TextLabel(const QString& text, QWidget* parent, int x, int y)
+{
+    auto* label = new QLabel(text, parent);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+// Repaints the image when a handler ends, however it ends.
+class RepaintOnExit {
+public:
+    explicit RepaintOnExit(QWidget& widget) : widget_(widget) {}
+    ~RepaintOnExit() { widget_.update(); }
+    RepaintOnExit(const RepaintOnExit&) = delete;
+    RepaintOnExit& operator=(const RepaintOnExit&) = delete;
+
+private:
+    QWidget& widget_;
+};
+
+QString RateLabel(int index, int mode)
+{
+    const auto profile = ProfileOf(index);
+    const auto label = IsInterpolation(mode) ? profile.interpolationLabel : profile.decimationLabel;
+    return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+}
+
+}  // namespace
+
+void TForm1::DialogMessages::Show(std::string_view message)
+{
+    dialogs_->ShowMessage(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+}
+
+TForm1::TForm1(UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), OpenDialog1(dialogs), dialogs_(&dialogs), messages_(dialogs)
+{
+    BuildLayout();
+    SetTabOrder();
+    FormCreate();
+    ConnectHandlers();
+}
+
+void TForm1::BuildLayout()
+{
+    setWindowTitle(Caption);
+    setFont(WindowFont());
+    move(DesignedPosition);
+    resize(ClientSize);
+
+    // Controls keep their designed places; a window smaller than them scrolls.
+    auto* frame = new QScrollArea(this);
+    frame->setFrameShape(QFrame::NoFrame);
+    client_ = new QWidget;
+    client_->setFixedSize(ClientSize);
+    client_->setAutoFillBackground(true);
+    QPalette face = client_->palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    client_->setPalette(face);
+    frame->setWidget(client_);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(frame);
+
+    Label2 = Bold(TextLabel("color :", client_, 824, 90));
+    Label3 = TextLabel(CreditLine, client_, 768, 2);
+    ScrollBox1 = Place(new QScrollArea(client_), 0, 191, 929, 465);
+    ScrollBox1->setFrameShape(QFrame::StyledPanel);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1 = new ChartImage(picture_, nullptr);
+    ScrollBox1->setWidget(Image1);
+
+    GroupBox1 = Place(new QGroupBox(" choose efc file  ", client_), 128, 16, 681, 161);
+    Label1 = Bold(TextLabel("file path list", GroupBox1, 336, 16));
+    Button1 = Bold(Place(new QPushButton("set1stStageFile", GroupBox1), 14, 32, 107, 17));
+    Button2 = Bold(Place(new QPushButton("set2ndStageFile", GroupBox1), 14, 64, 107, 17));
+    Button3 = Bold(Place(new QPushButton("set3rdStageFile", GroupBox1), 14, 96, 107, 17));
+    Button4 = Bold(Place(new QPushButton("set4thStageFile", GroupBox1), 14, 128, 107, 17));
+    Edit1 = Place(new QLineEdit(GroupBox1), 128, 32, 489, 20);
+    Edit2 = Place(new QLineEdit(GroupBox1), 128, 64, 489, 20);
+    Edit3 = Place(new QLineEdit(GroupBox1), 128, 93, 489, 20);
+    Edit4 = Place(new QLineEdit(GroupBox1), 128, 125, 489, 20);
+    for (auto* edit : PathBoxes()) edit->setReadOnly(true);
+    CheckBox1 = Place(new QCheckBox("flat", GroupBox1), 632, 32, 41, 17);
+    CheckBox2 = Place(new QCheckBox("flat", GroupBox1), 632, 64, 41, 17);
+    CheckBox3 = Place(new QCheckBox("flat", GroupBox1), 632, 96, 41, 17);
+    CheckBox4 = Place(new QCheckBox("flat", GroupBox1), 632, 128, 41, 17);
+
+    RadioGroup1 = Place(new RadioGroup(" mode ", {"interpolation", "decimation"}, client_), 8, 16, 105, 57);
+    RadioGroup1->SetItemIndex(0);
+    RadioGroup2 = Place(new RadioGroup(" multiple number ", {"x16", "x8", "x4", "x2"}, client_), 8, 88, 105, 89);
+    RadioGroup2->SetItemIndex(3);
+    Button11 = Bold(Place(new QPushButton("draw", client_), 832, 24, 91, 25));
+    Button12 = Bold(Place(new QPushButton("saveBmpFile", client_), 832, 128, 91, 25));
+    CheckBox5 = Bold(Place(new QCheckBox("clearBeforeDraw", client_), 816, 64, 121, 17));
+    CheckBox5->setChecked(true);
+    ComboBox1 = Place(new QComboBox(client_), 864, 88, 65, 20);
+    ComboBox1->addItems(ColourItems);
+    ComboBox1->setEditable(true);  // with case-insensitive inline completion
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setCurrentIndex(0);
+}
+
+void TForm1::SetTabOrder()
+{
+    const QList<QWidget*> order = {ScrollBox1, Button1, Button2, Button3, Button4, Edit1, Edit2, Edit3, Edit4,
+                                   CheckBox1, CheckBox2, CheckBox3, CheckBox4, RadioGroup1->Item(0),
+                                   RadioGroup2->Item(0), Button11, Button12, CheckBox5, ComboBox1};
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::ConnectHandlers()
+{
+    const auto route = [this](QPushButton* button, void (TForm1::*handler)()) {
+        connect(button, &QPushButton::clicked, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+    };
+    route(Button1, &TForm1::Button1Click);
+    route(Button2, &TForm1::Button2Click);
+    route(Button3, &TForm1::Button3Click);
+    route(Button4, &TForm1::Button4Click);
+    route(Button11, &TForm1::Button11Click);
+    route(Button12, &TForm1::Button12Click);
+    connect(RadioGroup1, &RadioGroup::Clicked, this, [this] { RunHandler([this] { RadioGroup1Click(); }); });
+    connect(RadioGroup2, &RadioGroup::Clicked, this, [this] { RunHandler([this] { RadioGroup2Click(); }); });
+}
+
+// The one place where errors that end a handler are shown; the window goes on.
+void TForm1::RunHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const PlatformError& error) {
+        const auto text = ErrorDisplayText(error.message());
+        dialogs_->ShowError(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    } catch (const std::exception& error) {
+        dialogs_->ShowError(QString::fromUtf8(ErrorDisplayText(error.what()).c_str()));
+    }
+}
+
+void TForm1::FormCreate()
+{
+    OpenDialog1.SetInitialFolder(QDir::currentPath());
+    rememberedMode_ = RadioGroup1->ItemIndex();
+    ApplyStageEnableTable(RadioGroup2->ItemIndex());
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    // Once the window system has framed the window, give it the designed outer size.
+    QTimer::singleShot(0, this, [this] {
+        const QSize frame = frameGeometry().size() - size();
+        if (!frame.isEmpty()) resize(OuterSize - frame);
+    });
+}
+
+void TForm1::ApplyStageEnableTable(int multiple)
+{
+    const int stages = ProfileOf(multiple).stagesInUse;
+    const std::array<QWidget*, 9> controls = {Button2, Button3, Button4, Edit2, Edit3, Edit4,
+                                              CheckBox2, CheckBox3, CheckBox4};
+    for (std::size_t i = 0; i < controls.size(); ++i) controls[i]->setEnabled(static_cast<int>(i % 3) + 2 <= stages);
+}
+
+void TForm1::RadioGroup2Click() { ApplyStageEnableTable(RadioGroup2->ItemIndex()); }
+
+void TForm1::RadioGroup1Click()
+{
+    const int mode = RadioGroup1->ItemIndex();
+    if (mode != rememberedMode_) {
+        const auto boxes = PathBoxes();
+        if (std::ranges::any_of(boxes, [](QLineEdit* box) { return !box->text().isEmpty(); })) {
+            dialogs_->ShowMessage(ClearPathsNotice);
+            for (auto* box : boxes) box->clear();
+        }
+        for (int i = 0; i < 4; ++i) RadioGroup2->SetItemText(i, RateLabel(i, mode));
+    }
+    rememberedMode_ = mode;
+}
+
+void TForm1::ChooseStageFile(int stage)
+{
+    const auto chosen = OpenDialog1.Execute();
+    if (!chosen) return;
+    PathBoxes()[static_cast<std::size_t>(stage)]->setText(*chosen);
+    // The dialog leaves the working directory at the chosen file's folder, where the next
+    // saved picture lands.
+    QDir::setCurrent(QFileInfo(*chosen).absolutePath());
+}
+
+int TForm1::ColourIndex() const { return ColourItemIndex(ColourItems, ComboBox1->currentText()); }
+
+DrawRequest TForm1::ReadDrawRequest() const
+{
+    DrawRequest request;
+    request.clearBeforeDraw = CheckBox5->isChecked();
+    request.mode = RadioGroup1->ItemIndex();
+    request.multiple = RadioGroup2->ItemIndex();
+    const auto boxes = PathBoxes();
+    const std::array<QCheckBox*, 4> flats = {CheckBox1, CheckBox2, CheckBox3, CheckBox4};
+    for (std::size_t s = 0; s < 4; ++s) {
+        request.stagePaths[s] = QFile::encodeName(boxes[s]->text()).toStdString();
+        request.stageFlat[s] = flats[s]->isChecked();
+    }
+    request.colourIndex = ColourIndex();
+    return request;
+}
+
+void TForm1::Button11Click()
+{
+    const RepaintOnExit repaint(*Image1);
+    RunDrawCommand(ReadDrawRequest(), picture_, messages_, UserDecimalSeparator());
+}
+
+void TForm1::Button12Click() { SaveChartBitmap(picture_); }
+
+}  // namespace qsplot

@@ -1,0 +1,356 @@
+#include "app/tform1.h"
+
+#include "support/efc_text.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <deque>
+#include <filesystem>
+
+namespace qsplot {
+namespace {
+
+using testing::Efc;
+using testing::TempFolder;
+
+namespace fs = std::filesystem;
+
+// Answers the window's boxes and dialog from a script and keeps what they were shown.
+class ScriptedDialogs final : public UserDialogs {
+public:
+    struct Opening {
+        QString folder;
+        QString fileName;
+    };
+
+    void ShowMessage(const QString& text) override { messages.push_back(text.toStdString()); }
+    void ShowError(const QString& text) override { errors.push_back(text.toStdString()); }
+    std::optional<QString> ChooseOpenFile(const QString& folder, const QString& fileName) override
+    {
+        openings.push_back({folder, fileName});
+        if (answers.empty()) {
+            ADD_FAILURE() << "the file dialog opened unexpectedly";
+            return std::nullopt;
+        }
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
+    std::vector<Opening> openings;
+    std::deque<std::optional<QString>> answers;
+};
+
+const std::string ClearPathsNotice = "ファイル パス リストをクリアしてもよろしいですか？";
+
+QString Example(const char* name) { return QString(QSPLOT_EXAMPLES_DIR) + "/" + name; }
+
+// A window started in a folder of its own, the working directory restored afterwards.
+class TForm1Test : public ::testing::Test {
+protected:
+    TForm1Test() : previous_(QDir::currentPath())
+    {
+        QDir::setCurrent(QString::fromStdString(startFolder.Path().string()));
+        form = std::make_unique<TForm1>(dialogs);
+        // Keyboard input and completion need a shown, active window.
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    ~TForm1Test() override { QDir::setCurrent(previous_); }
+
+    std::vector<bool> StageEnabled() const
+    {
+        std::vector<bool> enabled;
+        for (QWidget* control : std::initializer_list<QWidget*>{form->Button2, form->Button3, form->Button4, form->Edit2,
+                                                                form->Edit3, form->Edit4, form->CheckBox2,
+                                                                form->CheckBox3, form->CheckBox4}) {
+            enabled.push_back(control->isEnabled());
+        }
+        return enabled;
+    }
+    std::vector<std::string> Labels() const
+    {
+        std::vector<std::string> labels;
+        for (int i = 0; i < 4; ++i) labels.push_back(form->RadioGroup2->Item(i)->text().toStdString());
+        return labels;
+    }
+    void SelectMultiple(int index) { form->RadioGroup2->Item(index)->click(); }
+    void SelectMode(int index) { form->RadioGroup1->Item(index)->click(); }
+    void Choose(QPushButton* button, const std::optional<QString>& answer)
+    {
+        dialogs.answers.push_back(answer);
+        button->click();
+    }
+
+    TempFolder startFolder;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+
+private:
+    QString previous_;
+};
+
+TEST_F(TForm1Test, StartsWithOnlyStage1EnabledAndNothingChosen)
+{
+    EXPECT_EQ(form->windowTitle().toStdString(), "Quellspan マルチレートフィルタ周波数特性表示ツール");
+    EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
+    EXPECT_EQ(form->RadioGroup2->ItemIndex(), 3);
+    EXPECT_EQ(form->RememberedMode(), 0);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"x16", "x8", "x4", "x2"}));
+    EXPECT_EQ(StageEnabled(), std::vector<bool>(9, false));
+    EXPECT_TRUE(form->Button1->isEnabled() && form->Edit1->isEnabled() && form->CheckBox1->isEnabled());
+    for (auto* edit : {form->Edit1, form->Edit2, form->Edit3, form->Edit4}) {
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_TRUE(edit->isReadOnly());
+    }
+    for (auto* flat : {form->CheckBox1, form->CheckBox2, form->CheckBox3, form->CheckBox4}) EXPECT_FALSE(flat->isChecked());
+    EXPECT_TRUE(form->CheckBox5->isChecked());
+    EXPECT_EQ(form->ComboBox1->currentText().toStdString(), "black");
+    EXPECT_EQ(form->ColourIndex(), 0);
+    EXPECT_EQ(form->Picture().Existing(), nullptr);
+    EXPECT_TRUE(dialogs.messages.empty() && dialogs.errors.empty());
+}
+
+TEST_F(TForm1Test, ControlsStandWhereTheLayoutPutsThem)
+{
+    const struct {
+        const char* name;
+        QWidget* control;
+        QRect geometry;
+        bool bold;
+    } controls[] = {
+        {"ScrollBox1", form->ScrollBox1, {0, 191, 929, 465}, false},
+        {"GroupBox1", form->GroupBox1, {128, 16, 681, 161}, false},
+        {"Button1", form->Button1, {14, 32, 107, 17}, true},
+        {"Button4", form->Button4, {14, 128, 107, 17}, true},
+        {"Edit1", form->Edit1, {128, 32, 489, 20}, false},
+        {"Edit3", form->Edit3, {128, 93, 489, 20}, false},
+        {"Edit4", form->Edit4, {128, 125, 489, 20}, false},
+        {"CheckBox2", form->CheckBox2, {632, 64, 41, 17}, false},
+        {"RadioGroup1", form->RadioGroup1, {8, 16, 105, 57}, false},
+        {"RadioGroup2", form->RadioGroup2, {8, 88, 105, 89}, false},
+        {"Button11", form->Button11, {832, 24, 91, 25}, true},
+        {"Button12", form->Button12, {832, 128, 91, 25}, true},
+        {"CheckBox5", form->CheckBox5, {816, 64, 121, 17}, true},
+        {"ComboBox1", form->ComboBox1, {864, 88, 65, 20}, false},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.control->geometry(), c.geometry);
+        EXPECT_EQ(c.control->font().bold(), c.bold);
+        EXPECT_EQ(c.control->font().family().toStdString(), "IPAPGothic");
+    }
+    EXPECT_EQ(form->Label1->pos(), QPoint(336, 16));
+    EXPECT_EQ(form->Label2->pos(), QPoint(824, 90));
+    EXPECT_EQ(form->Label3->pos(), QPoint(768, 2));
+    EXPECT_TRUE(form->Label3->text().endsWith("100328"));
+    EXPECT_LE(form->Label3->width(), 169);
+    EXPECT_EQ(form->Image1->size(), QSize(1800, 700));
+    EXPECT_EQ(form->Button11->text().toStdString(), "draw");
+    EXPECT_EQ(form->Button12->text().toStdString(), "saveBmpFile");
+
+    // Tab order: through the stage rows, then the groups and the buttons at the right.
+    const std::vector<QWidget*> chain = {form->Button1, form->Button2, form->Button3, form->Button4, form->Edit1,
+                                         form->Edit2, form->Edit3, form->Edit4, form->CheckBox1, form->CheckBox2,
+                                         form->CheckBox3, form->CheckBox4, form->RadioGroup1->Item(0),
+                                         form->RadioGroup2->Item(0), form->Button11, form->Button12,
+                                         form->CheckBox5, form->ComboBox1};
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget* next = chain[i - 1]->nextInFocusChain();
+        while (next != chain[i] && next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
+        EXPECT_EQ(next, chain[i]) << "after control " << i - 1;
+    }
+}
+
+TEST_F(TForm1Test, TheMultipleEnablesExactlyTheStagesInUseAndKeepsTheirState)
+{
+    const struct {
+        int index;
+        std::vector<bool> enabled;  // buttons 2-4, paths 2-4, flats 2-4
+    } rows[] = {
+        {0, {true, true, true, true, true, true, true, true, true}},
+        {1, {true, true, false, true, true, false, true, true, false}},
+        {2, {true, false, false, true, false, false, true, false, false}},
+        {3, {false, false, false, false, false, false, false, false, false}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("multiple " + std::to_string(row.index));
+        SelectMultiple(row.index);
+        EXPECT_EQ(StageEnabled(), row.enabled);
+        EXPECT_TRUE(form->Button1->isEnabled() && form->Edit1->isEnabled() && form->CheckBox1->isEnabled());
+    }
+
+    SelectMultiple(0);
+    form->Edit4->setText("/filters/stage4.efc");
+    form->CheckBox4->setChecked(true);
+    SelectMultiple(1);
+    EXPECT_FALSE(form->Edit4->isEnabled());
+    EXPECT_EQ(form->Edit4->text().toStdString(), "/filters/stage4.efc");
+    EXPECT_TRUE(form->CheckBox4->isChecked());
+    SelectMultiple(0);
+    EXPECT_TRUE(form->Edit4->isEnabled() && form->CheckBox4->isChecked());
+    EXPECT_EQ(form->Edit4->text().toStdString(), "/filters/stage4.efc");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(TForm1Test, OnlyANewSelectionRunsAHandler)
+{
+    QSignalSpy mode(form->RadioGroup1, &RadioGroup::Clicked);
+    QSignalSpy multiple(form->RadioGroup2, &RadioGroup::Clicked);
+    SelectMultiple(3);
+    SelectMode(0);
+    EXPECT_EQ(multiple.count(), 0);
+    EXPECT_EQ(mode.count(), 0);
+    SelectMultiple(1);
+    EXPECT_EQ(multiple.count(), 1);
+    form->RadioGroup2->SetItemText(1, "relabelled");
+    EXPECT_EQ(multiple.count(), 1);
+
+    // By keyboard: the arrow keys move the selection within the group.
+    form->RadioGroup2->Item(1)->setFocus();
+    QTest::keyClick(form->RadioGroup2->Item(1), Qt::Key_Down);
+    EXPECT_EQ(form->RadioGroup2->ItemIndex(), 2);
+    EXPECT_EQ(multiple.count(), 2);
+    EXPECT_EQ(StageEnabled(), (std::vector<bool>{true, false, false, true, false, false, true, false, false}));
+}
+
+TEST_F(TForm1Test, ChangingTheModeEmptiesThePathsAfterTheNoticeAndRelabels)
+{
+    // No path set: no notice.
+    SelectMode(1);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"1/16", "1/8", "1/4", "1/2"}));
+    EXPECT_EQ(form->RadioGroup2->ItemIndex(), 3);
+    EXPECT_EQ(form->RememberedMode(), 1);
+
+    // The only path belongs to a stage the multiple no longer uses.
+    SelectMultiple(0);
+    form->Edit4->setText("/filters/stage4.efc");
+    form->CheckBox4->setChecked(true);
+    form->CheckBox5->setChecked(false);
+    form->ComboBox1->setCurrentIndex(2);
+    SelectMultiple(3);
+    const auto enabledBefore = StageEnabled();
+    SelectMode(0);
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{ClearPathsNotice});
+    for (auto* edit : {form->Edit1, form->Edit2, form->Edit3, form->Edit4}) EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"x16", "x8", "x4", "x2"}));
+    EXPECT_EQ(form->RememberedMode(), 0);
+    // Nothing else is touched.
+    EXPECT_EQ(form->RadioGroup2->ItemIndex(), 3);
+    EXPECT_EQ(StageEnabled(), enabledBefore);
+    EXPECT_TRUE(form->CheckBox4->isChecked());
+    EXPECT_FALSE(form->CheckBox5->isChecked());
+    EXPECT_EQ(form->ColourIndex(), 2);
+    EXPECT_EQ(form->Picture().Existing(), nullptr);
+
+    // Back and forth without a path chosen in between: no further notice.
+    SelectMode(1);
+    SelectMode(0);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(TForm1Test, TypingInTheColourBoxCompletesToTheFirstMatchingItem)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+        int index;
+    } cases[] = {
+        {"r", "red", 1},
+        {"L", "Lime", 3},  // the typed letters keep their case
+        {"green", "green", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form->ComboBox1->lineEdit()->setFocus();
+        form->ComboBox1->lineEdit()->clear();
+        QTest::keyClicks(form->ComboBox1->lineEdit(), c.typed);
+        EXPECT_EQ(form->ComboBox1->currentText().toStdString(), c.shown);
+        EXPECT_EQ(form->ColourIndex(), c.index);
+    }
+}
+
+TEST_F(TForm1Test, StageButtonsSetThePathFromTheDialogAndMoveTheWorkingDirectory)
+{
+    const TempFolder elsewhere;
+    const auto chosen = QString::fromStdString((elsewhere / "filters with spaces/ローパス.efc").string());
+    fs::create_directories(elsewhere / "filters with spaces");
+    Choose(form->Button1, chosen);
+    ASSERT_EQ(dialogs.openings.size(), 1u);
+    EXPECT_EQ(dialogs.openings[0].folder.toStdString(), startFolder.Path().string());
+    EXPECT_TRUE(dialogs.openings[0].fileName.isEmpty());
+    EXPECT_EQ(form->Edit1->text(), chosen);
+    EXPECT_EQ(QDir::currentPath().toStdString(), (elsewhere / "filters with spaces").string());
+
+    SelectMultiple(2);
+    Choose(form->Button2, std::nullopt);
+    ASSERT_EQ(dialogs.openings.size(), 2u);
+    EXPECT_EQ(dialogs.openings[1].folder.toStdString(), (elsewhere / "filters with spaces").string());
+    EXPECT_EQ(dialogs.openings[1].fileName.toStdString(), "ローパス.efc");
+    EXPECT_TRUE(form->Edit2->text().isEmpty());
+
+    Choose(form->Button1, std::nullopt);
+    EXPECT_EQ(form->Edit1->text(), chosen);  // a cancel keeps the path
+    Choose(form->Button2, chosen);           // the same file for another stage
+    EXPECT_EQ(form->Edit2->text(), chosen);
+    EXPECT_TRUE(dialogs.messages.empty() && dialogs.errors.empty());
+}
+
+TEST_F(TForm1Test, DrawPaintsTheChartAndShowsEachKindOfFailureInItsBox)
+{
+    SelectMultiple(0);
+    form->Edit1->setText(Example("hb64_2fs.efc"));
+    form->Edit2->setText(Example("hb20_4fs.efc"));
+    form->Edit3->setText(Example("hb12_8fs.efc"));
+    form->Edit4->setText(Example("hb10_16fs.efc"));
+    form->ComboBox1->setCurrentIndex(1);
+    form->Button11->click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+    ASSERT_NE(form->Picture().Existing(), nullptr);
+    EXPECT_EQ(form->Picture().Existing()->Pixel(130, 100), Red);  // the pass band at 0.3 fs
+    EXPECT_EQ(form->Picture().Existing()->Pixel(1750, 20), Black);
+
+    // The command's own message in the plain box; the picture is cleared first.
+    SelectMultiple(2);
+    form->Edit2->clear();
+    form->Button11->click();
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"指定されていないファイルがあります。"});
+    EXPECT_EQ(form->Picture().Existing()->Pixel(130, 100), White);
+
+    // A platform error in the error box, with its full stop.
+    form->Edit2->setText(QString::fromStdString((startFolder / "missing.efc").string()));
+    form->Button11->click();
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{"ファイルが見つかりません."});
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(TForm1Test, SaveWritesThePictureIntoTheFolderOfTheFileChosenLast)
+{
+    form->Button12->click();
+    EXPECT_FALSE(fs::exists(startFolder / "qsPlot.bmp"));
+    EXPECT_TRUE(dialogs.errors.empty());
+
+    const TempFolder elsewhere;
+    const auto stage = QString::fromStdString(elsewhere.Write("flat.efc", Efc("0", "zero", "1", {"1"})));
+    Choose(form->Button1, stage);
+    form->Button11->click();
+    form->Button12->click();
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_FALSE(fs::exists(startFolder / "qsPlot.bmp"));
+    ASSERT_TRUE(fs::exists(elsewhere / "qsPlot.bmp"));
+    EXPECT_EQ(fs::file_size(elsewhere / "qsPlot.bmp"), 3780054u);
+}
+
+}  // namespace
+}  // namespace qsplot

@@ -1,7 +1,9 @@
 #include "drawing/cascade_response.h"
 
 #include "chart/platform_error.h"
+#include "drawing/extended_cosine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -13,6 +15,7 @@ constexpr std::int32_t BaseClockDivisor = 400;  // a stage clocked at 2 fs
 constexpr std::int32_t OriginColumn = 100;      // 0 fs
 constexpr std::int32_t OriginRow = 100;         // 0 dB
 constexpr long double RowsPerDecade = 40.0L;    // 20 dB a decade, 2 rows a dB
+constexpr std::int32_t CosineBlock = 256;       // taps whose cosines are computed together
 
 // R(v): nearest integer, ties to even (the default rounding mode).
 std::int32_t Round(long double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
@@ -44,11 +47,23 @@ long double StageDcAmplitude(const StageFilter& filter)
 
 long double StageAmplitude(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k)
 {
+    // Every tap's argument is w = k 2pi / D / 20 x n, rounded step by step in that order; the
+    // part before n is the same for all taps, so computing it once gives each w exactly as
+    // forming it afresh does (and never by adding to the previous tap's argument).
+    const long double base = static_cast<long double>(k) * TwoPi / clockDivisor / PointsFactor;
     long double sum = filter.coefficients[0];
-    for (std::int32_t n = 1; n < filter.count; ++n) {
-        // Formed afresh for every tap, never by adding to the previous tap's argument.
-        const long double w = static_cast<long double>(k) * TwoPi / clockDivisor / PointsFactor * n;
-        sum += std::cos(w) * (2.0L * filter.coefficients[n]);
+    // The cosines of a block of taps first, then their terms in tap order, so that the sum
+    // stays in a register.
+    std::array<double, CosineBlock> hi;
+    std::array<double, CosineBlock> lo;
+    for (std::int32_t first = 1; first < filter.count; first += CosineBlock) {
+        const auto taps = static_cast<std::size_t>(std::min(CosineBlock, filter.count - first));
+        TapCosines(base, first, std::span(hi).first(taps), std::span(lo).first(taps));
+        const long double* twice = &filter.coefficients[static_cast<std::size_t>(first)];
+        for (std::size_t i = 0; i < taps; ++i) {
+            const long double cosine = static_cast<long double>(hi[i]) + static_cast<long double>(lo[i]);
+            sum += cosine * (2.0L * twice[i]);
+        }
     }
     return sum;
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace qsplot {
+
+// cos(x) in the 80-bit extended format, within 1 ulp (about 0.55 at worst) for |x| up to
+// 2^17, the range of every argument a drawing forms; beyond it, and for NaN and infinities,
+// the C library's cosl.
+long double ExtendedCosine(long double x);
+
+// The cosines of the tap arguments w = base x n (each product rounded to the extended format)
+// for n = firstTap, firstTap + 1, ..., one per element of `hi` and `lo`: cos w is hi + lo
+// rounded to the extended format, within 1 ulp. Where the processor has AVX2 and FMA they are
+// computed eight at a time in double-double arithmetic, otherwise one at a time by
+// ExtendedCosine. Two doubles carry a cosine so that the extended format is stored and loaded
+// once less per tap, the costliest step of the loop.
+void TapCosines(long double base, std::int32_t firstTap, std::span<double> hi, std::span<double> lo);
+
+// Whether TapCosines takes the AVX2 and FMA path on this processor.
+bool HasFastCosinePath();
+
+// The AVX2 and FMA path of TapCosines; only where HasFastCosinePath().
+void TapCosinesAvx2(long double base, std::int32_t firstTap, std::span<double> hi, std::span<double> lo);
+
+// The same double-double cosine of arbitrary arguments, for tests and benchmarks; only where
+// HasFastCosinePath().
+void ExtendedCosinesAvx2(std::span<const long double> arguments, std::span<long double> cosines);
+
+}  // namespace qsplot

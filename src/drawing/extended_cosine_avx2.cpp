@@ -1,0 +1,251 @@
+// The cosine of many arguments at once: each extended argument is split exactly into two doubles, reduced
+// by pi/2 and evaluated in double-double arithmetic, eight lanes at a time, and the
+// double-double result is rounded once to the extended format. Exact products come from FMA;
+// this file is compiled without contraction, so every other step rounds as written.
+
+#include "drawing/extended_cosine.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace qsplot {
+
+namespace {
+
+// pi/2 as three doubles, about 160 bits.
+constexpr double C1 = 0x1.921fb54442d18p+0;
+constexpr double C2 = 0x1.1a62633145c07p-54;
+constexpr double C3 = -0x1.f1976b7ed8fbcp-110;
+constexpr double TwoOverPi = 0x1.45f306dc9c883p-1;
+constexpr double MaxReduced = 0x1p17;
+
+// The low coefficients of sin and cos as double-doubles; the higher ones matter below 2^-14 of
+// the result and are plain doubles.
+constexpr double S3Hi = -0x1.5555555555555p-3, S3Lo = -0x1.5555555555555p-57;
+constexpr double S5Hi = 0x1.1111111111111p-7, S5Lo = 0x1.1111111111111p-63;
+constexpr double C4Hi = 0x1.5555555555555p-5, C4Lo = 0x1.5555555555555p-59;
+constexpr double C6Hi = -0x1.6c16c16c16c17p-10, C6Lo = 0x1.f49f49f49f49fp-65;
+constexpr int TailTerms = 8;
+
+struct Tails {
+    std::array<double, TailTerms> sine;    // 1/7!, -1/9!... with signs: r^7 .. r^21
+    std::array<double, TailTerms> cosine;  // 1/8!, -1/10!...: r^8 .. r^22
+};
+
+constexpr Tails MakeTails()
+{
+    Tails t{};
+    long double s = -1.0L / 5040;    // -1/7!
+    long double c = 1.0L / 40320;    // 1/8!
+    for (int k = 0; k < TailTerms; ++k) {
+        t.sine[k] = static_cast<double>(s);
+        t.cosine[k] = static_cast<double>(c);
+        s = -s / ((2 * k + 8) * (2 * k + 9));
+        c = -c / ((2 * k + 9) * (2 * k + 10));
+    }
+    return t;
+}
+
+constexpr Tails Tail = MakeTails();
+
+// Eight lanes as two AVX registers, so that two independent chains of dependent steps
+// interleave and the processor keeps busy while each step waits for the one before.
+constexpr int Lanes = 8;
+
+struct Vec {
+    __m256d a;
+    __m256d b;
+};
+
+inline Vec Set(double x) { return {_mm256_set1_pd(x), _mm256_set1_pd(x)}; }
+inline Vec operator+(Vec x, Vec y) { return {_mm256_add_pd(x.a, y.a), _mm256_add_pd(x.b, y.b)}; }
+inline Vec operator-(Vec x, Vec y) { return {_mm256_sub_pd(x.a, y.a), _mm256_sub_pd(x.b, y.b)}; }
+inline Vec operator*(Vec x, Vec y) { return {_mm256_mul_pd(x.a, y.a), _mm256_mul_pd(x.b, y.b)}; }
+inline Vec operator-(Vec x) { return Set(0.0) - x; }
+// x y + z and x y - z, each rounded once.
+inline Vec MulAdd(Vec x, Vec y, Vec z) { return {_mm256_fmadd_pd(x.a, y.a, z.a), _mm256_fmadd_pd(x.b, y.b, z.b)}; }
+inline Vec MulSub(Vec x, Vec y, Vec z) { return {_mm256_fmsub_pd(x.a, y.a, z.a), _mm256_fmsub_pd(x.b, y.b, z.b)}; }
+
+struct DD {
+    Vec hi;
+    Vec lo;
+};
+
+inline DD TwoSum(Vec a, Vec b)
+{
+    const Vec s = a + b;
+    const Vec bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+inline DD FastTwoSum(Vec a, Vec b)
+{
+    const Vec s = a + b;
+    return {s, b - (s - a)};
+}
+
+inline DD TwoProduct(Vec a, Vec b)
+{
+    const Vec p = a * b;
+    return {p, MulSub(a, b, p)};
+}
+
+inline DD Add(DD a, DD b)
+{
+    const DD s = TwoSum(a.hi, b.hi);
+    return FastTwoSum(s.hi, s.lo + (a.lo + b.lo));
+}
+
+inline DD Multiply(DD a, DD b)
+{
+    const DD p = TwoProduct(a.hi, b.hi);
+    return FastTwoSum(p.hi, p.lo + MulAdd(a.hi, b.lo, a.lo * b.hi));
+}
+
+inline DD Multiply(DD a, Vec b)
+{
+    const DD p = TwoProduct(a.hi, b);
+    return FastTwoSum(p.hi, MulAdd(a.lo, b, p.lo));
+}
+
+inline DD Constant(double hi, double lo) { return {Set(hi), Set(lo)}; }
+
+inline Vec Horner(const std::array<double, TailTerms>& c, Vec z)
+{
+    Vec p = Set(c[TailTerms - 1]);
+    for (int k = TailTerms - 2; k >= 0; --k) p = MulAdd(p, z, Set(c[k]));
+    return p;
+}
+
+// x - q pi/2 as a double-double, for x = xh + xl.
+inline DD Reduce(Vec xh, Vec xl, Vec q)
+{
+    const DD p1 = TwoProduct(q, Set(C1));
+    const DD p2 = TwoProduct(q, Set(C2));
+    const Vec t = xh - p1.hi;  // exact: xh lies within a factor 2 of q C1
+    const DD s1 = TwoSum(t, xl);
+    const DD s2 = TwoSum(s1.hi, -p2.hi);
+    const DD s3 = TwoSum(s2.hi, -p1.lo);
+    const Vec small = (((s1.lo + s2.lo) + s3.lo) - p2.lo) - q * Set(C3);
+    return FastTwoSum(s3.hi, small);
+}
+
+// sin r = r + r z (S3 + z (S5 + z tail(z))), z = r^2.
+inline DD Sine(DD r, DD z)
+{
+    const DD q5 = Add(Constant(S5Hi, S5Lo), Multiply(z, Horner(Tail.sine, z.hi)));
+    const DD q3 = Add(Constant(S3Hi, S3Lo), Multiply(z, q5));
+    return Add(r, Multiply(Multiply(r, z), q3));
+}
+
+// cos r = (1 - z/2) + z^2 (C4 + z (C6 + z tail(z))).
+inline DD Cosine(DD z)
+{
+    const DD q6 = Add(Constant(C6Hi, C6Lo), Multiply(z, Horner(Tail.cosine, z.hi)));
+    const DD q4 = Add(Constant(C4Hi, C4Lo), Multiply(z, q6));
+    const DD oneMinusHalfZ = Add(Constant(1.0, 0.0), {-(z.hi * Set(0.5)), -(z.lo * Set(0.5))});
+    return Add(oneMinusHalfZ, Multiply(Multiply(z, z), q4));
+}
+
+// cos of the arguments xh + xl, 0 <= xh <= MaxReduced.
+DD Cosines(Vec xh, Vec xl)
+{
+    constexpr int Nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    const Vec scaled = xh * Set(TwoOverPi);
+    const Vec q = {_mm256_round_pd(scaled.a, Nearest), _mm256_round_pd(scaled.b, Nearest)};
+    const DD r = Reduce(xh, xl, q);
+    const DD square = TwoProduct(r.hi, r.hi);
+    const DD z = FastTwoSum(square.hi, MulAdd(r.hi + r.hi, r.lo, square.lo));
+    const DD sine = Sine(r, z);
+    const DD cosine = Cosine(z);
+    // cos x by quadrant q mod 4: cos r, -sin r, -cos r, sin r.
+    const auto pick = [](__m256d quarter, __m256d c, __m256d s) {
+        const __m256i quadrant = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(quarter));
+        const __m256d useSine = _mm256_castsi256_pd(_mm256_slli_epi64(quadrant, 63));
+        const __m256d negate = _mm256_castsi256_pd(
+            _mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(quadrant, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(2)), 62));
+        return _mm256_xor_pd(_mm256_blendv_pd(c, s, useSine), negate);
+    };
+    return {{pick(q.a, cosine.hi.a, sine.hi.a), pick(q.b, cosine.hi.b, sine.hi.b)},
+            {pick(q.a, cosine.lo.a, sine.lo.a), pick(q.b, cosine.lo.b, sine.lo.b)}};
+}
+
+}  // namespace
+
+namespace {
+
+// The cosines of the arguments xh[i] + xl[i] of one batch, |arguments| <= MaxReduced.
+void BatchCosines(const double* xh, const double* xl, double* hi, double* lo)
+{
+    const auto load = [](const double* x) { return Vec{_mm256_load_pd(x), _mm256_load_pd(x + 4)}; };
+    const DD c = Cosines(load(xh), load(xl));
+    _mm256_store_pd(hi, c.hi.a);
+    _mm256_store_pd(hi + 4, c.hi.b);
+    _mm256_store_pd(lo, c.lo.a);
+    _mm256_store_pd(lo + 4, c.lo.b);
+}
+
+// Splits |x| exactly into a double and what the double leaves of its 64 bits; false when
+// |x| is beyond the reduction (or NaN).
+bool Split(long double x, double& xh, double& xl)
+{
+    const long double magnitude = std::fabs(x);
+    xh = static_cast<double>(magnitude);
+    xl = static_cast<double>(magnitude - xh);
+    return magnitude <= MaxReduced;
+}
+
+}  // namespace
+
+void TapCosinesAvx2(long double base, std::int32_t firstTap, std::span<double> hi, std::span<double> lo)
+{
+    for (std::size_t start = 0; start < hi.size(); start += Lanes) {
+        const std::size_t lanes = std::min<std::size_t>(Lanes, hi.size() - start);
+        alignas(32) double xh[Lanes] = {};
+        alignas(32) double xl[Lanes] = {};
+        alignas(32) double ch[Lanes];
+        alignas(32) double cl[Lanes];
+        bool inRange = true;
+        for (std::size_t i = 0; i < lanes; ++i) {
+            const long double w = base * static_cast<long double>(firstTap + static_cast<std::int32_t>(start + i));
+            inRange = Split(w, xh[i], xl[i]) && inRange;
+        }
+        if (inRange) {
+            BatchCosines(xh, xl, ch, cl);
+        } else {
+            for (std::size_t i = 0; i < lanes; ++i) {
+                const long double c = ExtendedCosine(base * static_cast<long double>(firstTap + static_cast<std::int32_t>(start + i)));
+                ch[i] = static_cast<double>(c);
+                cl[i] = static_cast<double>(c - ch[i]);
+            }
+        }
+        std::copy_n(ch, lanes, hi.begin() + static_cast<std::ptrdiff_t>(start));
+        std::copy_n(cl, lanes, lo.begin() + static_cast<std::ptrdiff_t>(start));
+    }
+}
+
+void ExtendedCosinesAvx2(std::span<const long double> arguments, std::span<long double> cosines)
+{
+    for (std::size_t start = 0; start < arguments.size(); start += Lanes) {
+        const std::size_t lanes = std::min<std::size_t>(Lanes, arguments.size() - start);
+        alignas(32) double xh[Lanes] = {};
+        alignas(32) double xl[Lanes] = {};
+        alignas(32) double ch[Lanes];
+        alignas(32) double cl[Lanes];
+        bool inRange = true;
+        for (std::size_t i = 0; i < lanes; ++i) inRange = Split(arguments[start + i], xh[i], xl[i]) && inRange;
+        if (!inRange) {
+            for (std::size_t i = 0; i < lanes; ++i) cosines[start + i] = ExtendedCosine(arguments[start + i]);
+            continue;
+        }
+        BatchCosines(xh, xl, ch, cl);
+        for (std::size_t i = 0; i < lanes; ++i) {
+            cosines[start + i] = static_cast<long double>(ch[i]) + static_cast<long double>(cl[i]);
+        }
+    }
+}
+
+}  // namespace qsplot

@@ -7,7 +7,7 @@ SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1
                     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
                     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all deps build test test-sanitize run
+.PHONY: all deps build test test-sanitize run bench
 
 all: build
 
@@ -30,3 +30,7 @@ test-sanitize: deps
 # The window, started in the folder of the bundled example filters.
 run: build
 	cd examples && ../$(BUILD)/src/app/qsplot
+
+# How fast drawings are on this machine (a few minutes; not part of the tests).
+bench: build
+	$(BUILD)/bench/qsplot-bench

@@ -4,6 +4,7 @@
 #include "chart/chart_export.h"
 #include "chart/platform_error.h"
 #include "drawing/error_display.h"
+#include "drawing/parallel_trace_points.h"
 #include "drawing/user_decimal_separator.h"
 
 #include <QDir>
@@ -264,7 +265,8 @@ DrawRequest TForm1::ReadDrawRequest() const
 void TForm1::Button11Click()
 {
     const RepaintOnExit repaint(*Image1);
-    RunDrawCommand(ReadDrawRequest(), picture_, messages_, UserDecimalSeparator());
+    const DrawSettings settings{UserDecimalSeparator(), AvailableCores()};
+    RunDrawCommand(ReadDrawRequest(), picture_, messages_, settings);
 }
 
 void TForm1::Button12Click() { SaveChartBitmap(picture_); }

@@ -4,6 +4,7 @@
 #include "chart/response_trace.h"
 #include "drawing/cascade_response.h"
 #include "drawing/efc_reader.h"
+#include "drawing/parallel_trace_points.h"
 #include "drawing/stage_file.h"
 #include "drawing/text_after_separator.h"
 
@@ -46,7 +47,7 @@ bool HasEfcExtension(const std::string& path)
 }
 
 DrawOutcome RunDrawCommand(const DrawRequest& request, ChartPicture& picture,
-                           MessageDisplay& messages, char decimalSeparator)
+                           MessageDisplay& messages, const DrawSettings& settings)
 {
     if (request.clearBeforeDraw) ClearChartRaster(picture);
 
@@ -64,7 +65,7 @@ DrawOutcome RunDrawCommand(const DrawRequest& request, ChartPicture& picture,
     auto files = OpenStageFiles(paths);
     auto readers = LineReadersOf(files);
     const auto reading =
-        ReadStageFilters(readers, std::span(request.stageFlat).first(stages), decimalSeparator);
+        ReadStageFilters(readers, std::span(request.stageFlat).first(stages), settings.decimalSeparator);
     if (const auto* refusal = std::get_if<StageRefusal>(&reading)) {
         messages.Show(RefusalMessage(*refusal));
         return DrawOutcome::Refused;
@@ -73,7 +74,8 @@ DrawOutcome RunDrawCommand(const DrawRequest& request, ChartPicture& picture,
     DrawChartLayout(picture, request.multiple, request.mode, paths);
     const CascadeResponse response(request.mode, request.multiple,
                                    std::get<std::vector<StageFilter>>(reading));
-    DrawResponseTrace(picture.Raster(), request.colourIndex, response);
+    const ParallelTracePoints points(response, settings.threads);
+    DrawResponseTrace(picture.Raster(), request.colourIndex, points);
     for (auto& file : files) file.Close();
     return DrawOutcome::Drawn;
 }

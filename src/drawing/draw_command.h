@@ -16,6 +16,13 @@ public:
     virtual void Show(std::string_view message) = 0;
 };
 
+// How drawings run here: the decimal separator of coefficient lines, and the threads that
+// evaluate the response (1: the caller's thread alone).
+struct DrawSettings {
+    char decimalSeparator = '.';
+    int threads = 1;
+};
+
 enum class DrawOutcome {
     Drawn,    // the chart and the trace are on the picture
     Refused,  // a check failed and its message was shown
@@ -26,9 +33,10 @@ enum class DrawOutcome {
 bool HasEfcExtension(const std::string& path);
 
 // One drawing: the clear, the path and extension checks, opening and reading the stage files,
-// the chart and the trace. Platform errors (opening, reading, parsing, overflow) throw
-// PlatformError; the stage files are closed on every way out.
+// the chart and the trace. It returns when the trace is complete, whatever the threads.
+// Platform errors (opening, reading, parsing, overflow) throw PlatformError; the stage files
+// are closed on every way out.
 DrawOutcome RunDrawCommand(const DrawRequest& request, ChartPicture& picture,
-                           MessageDisplay& messages, char decimalSeparator);
+                           MessageDisplay& messages, const DrawSettings& settings);
 
 }  // namespace qsplot

@@ -182,10 +182,16 @@ void BatchCosines(const double* xh, const double* xl, double* hi, double* lo)
 {
     const auto load = [](const double* x) { return Vec{_mm256_load_pd(x), _mm256_load_pd(x + 4)}; };
     const DD c = Cosines(load(xh), load(xl));
-    _mm256_store_pd(hi, c.hi.a);
-    _mm256_store_pd(hi + 4, c.hi.b);
-    _mm256_store_pd(lo, c.lo.a);
-    _mm256_store_pd(lo + 4, c.lo.b);
+    _mm256_storeu_pd(hi, c.hi.a);
+    _mm256_storeu_pd(hi + 4, c.hi.b);
+    _mm256_storeu_pd(lo, c.lo.a);
+    _mm256_storeu_pd(lo + 4, c.lo.b);
+}
+
+void SplitCosine(long double c, double& hi, double& lo)
+{
+    hi = static_cast<double>(c);
+    lo = static_cast<double>(c - hi);
 }
 
 // Splits |x| exactly into a double and what the double leaves of its 64 bits; false when
@@ -204,26 +210,30 @@ void TapCosinesAvx2(long double base, std::int32_t firstTap, std::span<double> h
 {
     for (std::size_t start = 0; start < hi.size(); start += Lanes) {
         const std::size_t lanes = std::min<std::size_t>(Lanes, hi.size() - start);
-        alignas(32) double xh[Lanes] = {};
-        alignas(32) double xl[Lanes] = {};
-        alignas(32) double ch[Lanes];
-        alignas(32) double cl[Lanes];
+        const std::int32_t tap = firstTap + static_cast<std::int32_t>(start);
+        alignas(32) double xh[Lanes];
+        alignas(32) double xl[Lanes];
         bool inRange = true;
         for (std::size_t i = 0; i < lanes; ++i) {
-            const long double w = base * static_cast<long double>(firstTap + static_cast<std::int32_t>(start + i));
-            inRange = Split(w, xh[i], xl[i]) && inRange;
+            inRange = Split(base * static_cast<long double>(tap + static_cast<std::int32_t>(i)), xh[i], xl[i]) && inRange;
         }
-        if (inRange) {
-            BatchCosines(xh, xl, ch, cl);
-        } else {
+        double* outHi = &hi[start];
+        double* outLo = &lo[start];
+        if (!inRange) {
             for (std::size_t i = 0; i < lanes; ++i) {
-                const long double c = ExtendedCosine(base * static_cast<long double>(firstTap + static_cast<std::int32_t>(start + i)));
-                ch[i] = static_cast<double>(c);
-                cl[i] = static_cast<double>(c - ch[i]);
+                SplitCosine(ExtendedCosine(base * static_cast<long double>(tap + static_cast<std::int32_t>(i))), outHi[i], outLo[i]);
             }
+        } else if (lanes == Lanes) {
+            BatchCosines(xh, xl, outHi, outLo);
+        } else {
+            std::fill(xh + lanes, xh + Lanes, 0.0);
+            std::fill(xl + lanes, xl + Lanes, 0.0);
+            double ch[Lanes];
+            double cl[Lanes];
+            BatchCosines(xh, xl, ch, cl);
+            std::copy_n(ch, lanes, outHi);
+            std::copy_n(cl, lanes, outLo);
         }
-        std::copy_n(ch, lanes, hi.begin() + static_cast<std::ptrdiff_t>(start));
-        std::copy_n(cl, lanes, lo.begin() + static_cast<std::ptrdiff_t>(start));
     }
 }
 
@@ -233,8 +243,8 @@ void ExtendedCosinesAvx2(std::span<const long double> arguments, std::span<long 
         const std::size_t lanes = std::min<std::size_t>(Lanes, arguments.size() - start);
         alignas(32) double xh[Lanes] = {};
         alignas(32) double xl[Lanes] = {};
-        alignas(32) double ch[Lanes];
-        alignas(32) double cl[Lanes];
+        double ch[Lanes];
+        double cl[Lanes];
         bool inRange = true;
         for (std::size_t i = 0; i < lanes; ++i) inRange = Split(arguments[start + i], xh[i], xl[i]) && inRange;
         if (!inRange) {

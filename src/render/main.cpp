@@ -40,7 +40,8 @@ int Render(const RenderOptions& options)
     ChartPicture picture;
     TerminalMessages messages;
     try {
-        if (RunDrawCommand(options.request, picture, messages, UserDecimalSeparator()) != DrawOutcome::Drawn) {
+        const DrawSettings settings{UserDecimalSeparator(), options.threads};
+        if (RunDrawCommand(options.request, picture, messages, settings) != DrawOutcome::Drawn) {
             return ExitRefused;
         }
         SaveRenderedPicture(picture.Raster(), options.output);

@@ -1,5 +1,7 @@
 #include "render/render_options.h"
 
+#include "drawing/parallel_trace_points.h"
+
 #include <QCommandLineParser>
 #include <QFile>
 
@@ -54,7 +56,7 @@ ParsedArguments ParseRenderArguments(const QStringList& arguments)
     const QCommandLineOption flat({"f", "flat"}, "Stage K (1..4) is flat; may be repeated.", "K");
     const QCommandLineOption colour({"c", "colour"}, "Trace colour: black, red, blue, lime, aqua or an item index (default: black).", "C");
     const QCommandLineOption output({"o", "output"}, "Picture to write; a name ending in .png writes a PNG (default: qsPlot.bmp).", "FILE");
-    const QCommandLineOption threads({"j", "threads"}, "Worker threads for the response (default: all cores).", "N");
+    const QCommandLineOption threads({"j", "threads"}, "Threads that evaluate the response (default: all cores).", "N");
     const QCommandLineOption help({"h", "help"}, "Show this help.");
     parser.addOptions({multiple, decimation, flat, colour, output, threads, help});
     parser.addPositionalArgument("STAGE_FILE", "The efc file of each stage, stage 1 first.", "STAGE_FILE [STAGE_FILE ...]");
@@ -63,6 +65,7 @@ ParsedArguments ParseRenderArguments(const QStringList& arguments)
     if (parser.isSet(help)) return HelpRequested{parser.helpText().toStdString()};
 
     RenderOptions options;
+    options.threads = AvailableCores();
     auto& request = options.request;
     request.clearBeforeDraw = true;
     const QStringList files = parser.positionalArguments();

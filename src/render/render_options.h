@@ -13,7 +13,7 @@ namespace qsplot {
 struct RenderOptions {
     DrawRequest request;             // clearBeforeDraw always set
     std::string output = "qsPlot.bmp";
-    int threads = 0;                 // worker threads for the response; 0: all cores
+    int threads = 1;                 // threads that evaluate the response: -j, or all cores
 };
 
 struct UsageError {

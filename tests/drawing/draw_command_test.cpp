@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <fcntl.h>
 #include <sys/resource.h>
 
@@ -54,11 +55,11 @@ std::ostream& operator<<(std::ostream& out, const Ending& e)
                << e.text << "'";
 }
 
-Ending Draw(const DrawRequest& request, ChartPicture& picture)
+Ending Draw(const DrawRequest& request, ChartPicture& picture, int threads = 1)
 {
     RecordedMessages messages;
     try {
-        const auto outcome = RunDrawCommand(request, picture, messages, '.');
+        const auto outcome = RunDrawCommand(request, picture, messages, DrawSettings{'.', threads});
         EXPECT_EQ(messages.shown.size(), outcome == DrawOutcome::Drawn ? 0u : 1u);
         if (outcome == DrawOutcome::Drawn) return {Ending::Drawn, ""};
         return {Ending::Message, messages.shown.empty() ? "" : messages.shown.front()};
@@ -244,6 +245,49 @@ TEST_F(DrawCommandTest, DrawingsWithoutAClearOverlay)
     EXPECT_GT(PixelsOf(raster, Red).size(), 1000u);
 }
 
+// The picture of a drawing on `threads` threads, with how it ended.
+std::pair<QImage, Ending> Picture(const DrawRequest& request, int threads)
+{
+    ChartPicture picture;
+    auto cleared = request;
+    cleared.clearBeforeDraw = true;
+    const auto ending = Draw(cleared, picture, threads);
+    return {picture.Existing()->Image().copy(), ending};
+}
+
+TEST_F(DrawCommandTest, EveryThreadCountDrawsTheSamePicture)
+{
+    const auto example = [](const char* name) { return std::string(QSPLOT_EXAMPLES_DIR) + "/" + name; };
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> tap(-0.5, 0.5);
+    const auto randomFilter = [&](const std::string& name, int taps) {
+        std::vector<std::string> lines;
+        for (int n = 0; n < taps; ++n) lines.push_back(std::to_string(tap(random) / (n + 1)));
+        return folder.Write(name, Efc("2", "zero", std::to_string(taps), lines));
+    };
+    const std::array<std::string, 4> randoms = {randomFilter("r1.efc", 150), randomFilter("r2.efc", 40),
+                                                randomFilter("r3.efc", 17), randomFilter("r4.efc", 9)};
+    auto decimation = Request(2, {randoms[0], randoms[1]});
+    decimation.mode = 1;
+    const struct {
+        const char* name;
+        DrawRequest request;
+    } drawings[] = {
+        {"the examples", Request(0, {example("hb64_2fs.efc"), example("hb20_4fs.efc"), example("hb12_8fs.efc"),
+                                     example("hb10_16fs.efc")})},
+        {"random filters, x16", Request(0, randoms)},
+        {"random filters, 1/4", decimation},
+    };
+    for (const auto& drawing : drawings) {
+        SCOPED_TRACE(drawing.name);
+        const auto serial = Picture(drawing.request, 1);
+        ASSERT_EQ(serial.second.kind, Ending::Drawn);
+        for (const int threads : {2, 5, 15}) {
+            EXPECT_EQ(Picture(drawing.request, threads), serial) << threads << " threads";
+        }
+    }
+}
+
 TEST_F(DrawCommandTest, AnOverflowKeepsTheChartAndTheTraceSoFar)
 {
     // Stage 1 is finite at 0 fs (8e4931) but not near its half clock (1.2e4932); stage 2
@@ -251,8 +295,13 @@ TEST_F(DrawCommandTest, AnOverflowKeepsTheChartAndTheTraceSoFar)
     const auto large = folder.Write("large.efc", Efc("2", "zero", "2", {"1e4932", "-1e4931"}));
     const auto small = folder.Write("small.efc", Efc("0", "zero", "1", {"1e-4930"}));
     const int descriptors = OpenDescriptors();
+    // The same lines before the overflow, whatever the threads.
+    const auto serial = Picture(Request(2, {large, small}), 1);
+    EXPECT_EQ(serial.second, (Ending{Ending::Error, "浮動小数点数のオーバーフロー"}));
+    EXPECT_EQ(Picture(Request(2, {large, small}), 8), serial);
+
     ChartPicture picture;
-    EXPECT_EQ(Draw(Request(2, {large, small}), picture), (Ending{Ending::Error, "浮動小数点数のオーバーフロー"}));
+    EXPECT_EQ(Draw(Request(2, {large, small}), picture, 8), (Ending{Ending::Error, "浮動小数点数のオーバーフロー"}));
     EXPECT_EQ(OpenDescriptors(), descriptors);
     ASSERT_NE(picture.Existing(), nullptr);
     const auto& raster = *picture.Existing();

@@ -1,0 +1,193 @@
+// How fast a drawing is: the cosine per tap, and whole qsplot-render runs of the largest
+// drawing and of four stages of 64 taps, each against the straightforward serial evaluation
+// with the C library's cosl measured in the same run.
+//
+//     qsplot-bench
+
+#include "drawing/cascade_response.h"
+#include "drawing/extended_cosine.h"
+#include "drawing/parallel_trace_points.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qsplot;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The best of a few runs: the least disturbed by whatever else the machine does.
+double BestSeconds(int runs, const std::function<void()>& work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(work));
+    return best;
+}
+
+// Tap arguments as the response forms them, for 64 samples of a 2 fs stage.
+struct TapArguments {
+    std::vector<long double> bases;
+    std::int32_t taps = 2000;
+};
+
+TapArguments SomeSamples()
+{
+    TapArguments arguments;
+    for (std::int32_t k = 1000; k < 64000; k += 1000) {
+        arguments.bases.push_back(static_cast<long double>(k) * TwoPi / 400 / PointsFactor);
+    }
+    return arguments;
+}
+
+double NanosecondsPerCosine(const std::function<long double(long double, std::int32_t)>& sumOfCosines)
+{
+    const auto arguments = SomeSamples();
+    volatile long double sink = 0;
+    const double seconds = BestSeconds(3, [&] {
+        for (const long double base : arguments.bases) sink = sink + sumOfCosines(base, arguments.taps);
+    });
+    return seconds * 1e9 / (static_cast<double>(arguments.bases.size()) * arguments.taps);
+}
+
+long double SumWith(long double (*cosine)(long double), long double base, std::int32_t taps)
+{
+    long double sum = 0;
+    for (std::int32_t n = 1; n <= taps; ++n) sum += cosine(base * n);
+    return sum;
+}
+
+long double LibraryCosine(long double x) { return std::cos(x); }
+
+long double SumWithTapCosines(void (*tapCosines)(long double, std::int32_t, std::span<double>, std::span<double>),
+                              long double base, std::int32_t taps)
+{
+    static std::vector<double> hi(2001);
+    static std::vector<double> lo(2001);
+    tapCosines(base, 1, std::span(hi).first(static_cast<std::size_t>(taps)), std::span(lo).first(static_cast<std::size_t>(taps)));
+    long double sum = 0;
+    for (std::int32_t n = 0; n < taps; ++n) sum += static_cast<long double>(hi[n]) + lo[n];
+    return sum;
+}
+
+// The response evaluated the straightforward way: every tap's cosine by cosl, in turn, on
+// one thread; every `stride`-th sample only, the time scaled up to all of them.
+double SerialLibrarySeconds(const std::vector<StageFilter>& stages, int stride)
+{
+    const std::int32_t last = 64000;
+    volatile long double sink = 0;
+    const double seconds = Seconds([&] {
+        for (std::int32_t k = 0; k <= last; k += stride) {
+            long double product = 1;
+            for (std::size_t s = 0; s < stages.size(); ++s) {
+                const auto divisor = ClockDivisor(0, 0, static_cast<int>(s) + 1);
+                long double sum = stages[s].coefficients[0];
+                for (std::int32_t n = 1; n < stages[s].count; ++n) {
+                    const long double w = static_cast<long double>(k) * TwoPi / divisor / PointsFactor * n;
+                    sum += std::cos(w) * (2.0L * stages[s].coefficients[n]);
+                }
+                product *= sum;
+            }
+            sink = sink + product;
+        }
+    });
+    return seconds * stride;
+}
+
+struct Cascade {
+    std::vector<StageFilter> stages;
+    std::vector<std::string> files;
+};
+
+// Four stages of `taps` random coefficients, written as efc files into `folder`.
+Cascade RandomCascade(const std::filesystem::path& folder, int taps)
+{
+    std::mt19937 random(static_cast<unsigned>(taps));
+    std::uniform_real_distribution<double> tap(-1.0, 1.0);
+    Cascade cascade;
+    for (int s = 0; s < 4; ++s) {
+        StageFilter filter;
+        filter.count = taps;
+        const auto file = folder / ("stage" + std::to_string(s + 1) + "_" + std::to_string(taps) + ".efc");
+        std::ofstream out(file);
+        out << "random\norder: " << 2 * (taps - 1) << "\nphase: zero\n-\ncoefficients: " << taps << "\n\n\n";
+        for (int n = 0; n < taps; ++n) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.20e", tap(random) / (n + 1));
+            out << text << "\n";
+            filter.coefficients[static_cast<std::size_t>(n)] = std::strtold(text, nullptr);
+        }
+        cascade.stages.push_back(filter);
+        cascade.files.push_back(file.string());
+    }
+    return cascade;
+}
+
+double RenderSeconds(const Cascade& cascade, int threads, const std::filesystem::path& folder)
+{
+    std::string command = std::string(QSPLOT_RENDER) + " -j " + std::to_string(threads) + " -o '" +
+                          (folder / "bench.bmp").string() + "'";
+    for (const auto& file : cascade.files) command += " '" + file + "'";
+    return BestSeconds(3, [&] {
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "qsplot-render failed: %s\n", command.c_str());
+            std::exit(1);
+        }
+    });
+}
+
+void ReportDrawing(const char* name, const Cascade& cascade, double serialLibrary, const std::filesystem::path& folder)
+{
+    std::printf("\n%s, x16 interpolation, qsplot-render as a whole process:\n", name);
+    std::printf("  %-34s %9.3f s\n", "serial cosl evaluation (response)", serialLibrary);
+    const int cores = AvailableCores();
+    for (const int threads : {1, 2, cores}) {
+        const double seconds = RenderSeconds(cascade, threads, folder);
+        std::printf("  %-34s %9.3f s   %6.1f x faster\n", ("qsplot-render -j " + std::to_string(threads)).c_str(),
+                    seconds, serialLibrary / seconds);
+        if (threads == cores) break;
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    std::printf("qsplot-bench: %d cores, fast cosine path %s\n", AvailableCores(),
+                HasFastCosinePath() ? "AVX2 + FMA" : "not available");
+
+    std::printf("\ncosine per tap, arguments of a 2 fs stage with 2000 taps:\n");
+    const double library = NanosecondsPerCosine([](long double b, std::int32_t t) { return SumWith(LibraryCosine, b, t); });
+    const double portable = NanosecondsPerCosine([](long double b, std::int32_t t) { return SumWith(ExtendedCosine, b, t); });
+    std::printf("  %-34s %9.1f ns\n", "cosl", library);
+    std::printf("  %-34s %9.1f ns   %6.1f x faster\n", "ours, extended", portable, library / portable);
+    if (HasFastCosinePath()) {
+        const double fast = NanosecondsPerCosine([](long double b, std::int32_t t) { return SumWithTapCosines(TapCosinesAvx2, b, t); });
+        std::printf("  %-34s %9.1f ns   %6.1f x faster\n", "ours, double-double (AVX2 + FMA)", fast, library / fast);
+    }
+
+    const auto folder = std::filesystem::temp_directory_path() / "qsplot-bench";
+    std::filesystem::create_directories(folder);
+    const auto largest = RandomCascade(folder, 2001);
+    const auto small = RandomCascade(folder, 64);
+    constexpr int LargestStride = 32;
+    ReportDrawing("four stages of 2001 taps (512 million cosines)", largest, SerialLibrarySeconds(largest.stages, LargestStride), folder);
+    std::printf("  (the serial cosl figure from every %dth sample, scaled to all)\n", LargestStride);
+    ReportDrawing("four stages of 64 taps (16 million cosines)", small, SerialLibrarySeconds(small.stages, 1), folder);
+    std::filesystem::remove_all(folder);
+    return 0;
+}

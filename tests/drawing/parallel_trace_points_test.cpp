@@ -1,0 +1,86 @@
+#include "drawing/parallel_trace_points.h"
+
+#include "chart/platform_error.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace qsplot {
+namespace {
+
+int ThreadsOfThisProcess()
+{
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                          std::filesystem::directory_iterator{}));
+}
+
+// Points that record on which evaluation they were computed: row 1 when the thread computes
+// in the full 64-bit precision of the extended format, 0 otherwise; an error from `failAt` on.
+class ProbePoints final : public TracePoints {
+public:
+    ProbePoints(std::int32_t last, std::int32_t failAt) : last_(last), failAt_(failAt) {}
+    std::int32_t LastSampleIndex() const override { return last_; }
+    TracePoint StartPoint() const override { return {100, 0}; }
+    TracePoint PointAt(std::int32_t k) const override
+    {
+        if (failAt_ >= 0 && k >= failAt_) throw PlatformError("failed at " + std::to_string(k));
+        volatile long double one = 1.0L;
+        volatile long double tiny = 0x1p-63L;
+        return {k, one + tiny != one ? 1 : 0};
+    }
+
+private:
+    std::int32_t last_;
+    std::int32_t failAt_;
+};
+
+TEST(ParallelTracePoints, HandsOutEveryPointInOrderAsTheSourceGivesIt)
+{
+    for (const int threads : {1, 2, 7, 15}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const ProbePoints source(64000, -1);
+        const ParallelTracePoints points(source, threads);
+        EXPECT_EQ(points.LastSampleIndex(), 64000);
+        EXPECT_EQ(points.StartPoint(), source.StartPoint());
+        for (std::int32_t k = 0; k <= 64000; ++k) {
+            const auto point = points.PointAt(k);
+            if (point != (TracePoint{k, 1})) {
+                ADD_FAILURE() << "sample " << k << ": " << point.x << "," << point.y
+                              << " (row 0: the worker lost the 64-bit precision)";
+                break;
+            }
+        }
+    }
+}
+
+TEST(ParallelTracePoints, AnErrorComesAtItsSampleAfterEveryPointBeforeIt)
+{
+    for (const std::int32_t failAt : {0, 1, 63, 64, 4321, 8000}) {
+        SCOPED_TRACE("failing from sample " + std::to_string(failAt));
+        const ProbePoints source(8000, failAt);
+        const ParallelTracePoints points(source, 6);
+        for (std::int32_t k = 0; k < failAt; ++k) ASSERT_EQ(points.PointAt(k).x, k);
+        try {
+            points.PointAt(failAt);
+            ADD_FAILURE() << "no error";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(error.message(), "failed at " + std::to_string(failAt));
+        }
+    }
+}
+
+TEST(ParallelTracePoints, LeavesNoThreadRunning)
+{
+    const int before = ThreadsOfThisProcess();
+    {
+        const ProbePoints source(64000, -1);
+        const ParallelTracePoints points(source, 8);
+        EXPECT_GT(ThreadsOfThisProcess(), before);
+        points.PointAt(10);  // a trace that stops early, as after an error
+    }
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+}
+
+}  // namespace
+}  // namespace qsplot

@@ -93,22 +93,27 @@ inline DD TwoProduct(Vec a, Vec b)
     return {p, MulSub(a, b, p)};
 }
 
-inline DD Add(DD a, DD b)
+// a + b where |a.hi| >= |b.hi|, as in every sum of the polynomials, whose leading terms
+// dominate. Like the products below, it leaves the low part unnormalised (up to a few ulp of
+// the high part), which the next step absorbs; only results are normalised.
+inline DD AddSmaller(DD a, DD b)
 {
-    const DD s = TwoSum(a.hi, b.hi);
-    return FastTwoSum(s.hi, s.lo + (a.lo + b.lo));
+    const DD s = FastTwoSum(a.hi, b.hi);
+    return {s.hi, s.lo + (a.lo + b.lo)};
 }
+
+inline DD Normalised(DD a) { return FastTwoSum(a.hi, a.lo); }
 
 inline DD Multiply(DD a, DD b)
 {
     const DD p = TwoProduct(a.hi, b.hi);
-    return FastTwoSum(p.hi, p.lo + MulAdd(a.hi, b.lo, a.lo * b.hi));
+    return {p.hi, p.lo + MulAdd(a.hi, b.lo, a.lo * b.hi)};
 }
 
 inline DD Multiply(DD a, Vec b)
 {
     const DD p = TwoProduct(a.hi, b);
-    return FastTwoSum(p.hi, MulAdd(a.lo, b, p.lo));
+    return {p.hi, MulAdd(a.lo, b, p.lo)};
 }
 
 inline DD Constant(double hi, double lo) { return {Set(hi), Set(lo)}; }
@@ -136,18 +141,18 @@ inline DD Reduce(Vec xh, Vec xl, Vec q)
 // sin r = r + r z (S3 + z (S5 + z tail(z))), z = r^2.
 inline DD Sine(DD r, DD z)
 {
-    const DD q5 = Add(Constant(S5Hi, S5Lo), Multiply(z, Horner(Tail.sine, z.hi)));
-    const DD q3 = Add(Constant(S3Hi, S3Lo), Multiply(z, q5));
-    return Add(r, Multiply(Multiply(r, z), q3));
+    const DD q5 = AddSmaller(Constant(S5Hi, S5Lo), Multiply(z, Horner(Tail.sine, z.hi)));
+    const DD q3 = AddSmaller(Constant(S3Hi, S3Lo), Multiply(z, q5));
+    return Normalised(AddSmaller(r, Multiply(Multiply(r, z), q3)));
 }
 
 // cos r = (1 - z/2) + z^2 (C4 + z (C6 + z tail(z))).
 inline DD Cosine(DD z)
 {
-    const DD q6 = Add(Constant(C6Hi, C6Lo), Multiply(z, Horner(Tail.cosine, z.hi)));
-    const DD q4 = Add(Constant(C4Hi, C4Lo), Multiply(z, q6));
-    const DD oneMinusHalfZ = Add(Constant(1.0, 0.0), {-(z.hi * Set(0.5)), -(z.lo * Set(0.5))});
-    return Add(oneMinusHalfZ, Multiply(Multiply(z, z), q4));
+    const DD q6 = AddSmaller(Constant(C6Hi, C6Lo), Multiply(z, Horner(Tail.cosine, z.hi)));
+    const DD q4 = AddSmaller(Constant(C4Hi, C4Lo), Multiply(z, q6));
+    const DD oneMinusHalfZ = AddSmaller(Constant(1.0, 0.0), {-(z.hi * Set(0.5)), -(z.lo * Set(0.5))});
+    return Normalised(AddSmaller(oneMinusHalfZ, Multiply(Multiply(z, z), q4)));
 }
 
 // cos of the arguments xh + xl, 0 <= xh <= MaxReduced.
@@ -208,26 +213,31 @@ bool Split(long double x, double& xh, double& xl)
 
 void TapCosinesAvx2(long double base, std::int32_t firstTap, std::span<double> hi, std::span<double> lo)
 {
+    // cos is even, and |base| n grows with n: the last tap of a batch tells whether all of
+    // its arguments are within the reduction's range.
+    const long double magnitude = std::fabs(base);
     for (std::size_t start = 0; start < hi.size(); start += Lanes) {
         const std::size_t lanes = std::min<std::size_t>(Lanes, hi.size() - start);
         const std::int32_t tap = firstTap + static_cast<std::int32_t>(start);
-        alignas(32) double xh[Lanes];
-        alignas(32) double xl[Lanes];
-        bool inRange = true;
-        for (std::size_t i = 0; i < lanes; ++i) {
-            inRange = Split(base * static_cast<long double>(tap + static_cast<std::int32_t>(i)), xh[i], xl[i]) && inRange;
-        }
         double* outHi = &hi[start];
         double* outLo = &lo[start];
-        if (!inRange) {
+        if (!(magnitude * static_cast<long double>(tap + static_cast<std::int32_t>(lanes) - 1) <= MaxReduced)) {
             for (std::size_t i = 0; i < lanes; ++i) {
                 SplitCosine(ExtendedCosine(base * static_cast<long double>(tap + static_cast<std::int32_t>(i))), outHi[i], outLo[i]);
             }
-        } else if (lanes == Lanes) {
+            continue;
+        }
+        alignas(32) double xh[Lanes] = {};
+        alignas(32) double xl[Lanes] = {};
+        long double n = static_cast<long double>(tap);
+        for (std::size_t i = 0; i < lanes; ++i, n += 1) {
+            const long double w = magnitude * n;
+            xh[i] = static_cast<double>(w);
+            xl[i] = static_cast<double>(w - xh[i]);  // exact: what the double leaves of 64 bits
+        }
+        if (lanes == Lanes) {
             BatchCosines(xh, xl, outHi, outLo);
         } else {
-            std::fill(xh + lanes, xh + Lanes, 0.0);
-            std::fill(xl + lanes, xl + Lanes, 0.0);
             double ch[Lanes];
             double cl[Lanes];
             BatchCosines(xh, xl, ch, cl);

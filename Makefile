@@ -1,13 +1,16 @@
 # The two commands of the README, and the pieces they are made of.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_TARGETS = text_after_separator number_parsing read_stage_filters
 JOBS ?= $(shell nproc)
 
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
                     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
                     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all deps build test test-sanitize run bench
+.PHONY: all deps build test test-sanitize fuzz run bench
 
 all: build
 
@@ -28,6 +31,18 @@ test-sanitize: deps
 	$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # The window, started in the folder of the bundled example filters.
+# libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer: each target first over its
+# committed corpus, then for FUZZ_SECONDS on inputs of its own; a crash or report fails.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQSPLOT_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	for target in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$$target -runs=0 fuzz/corpus/$$target && \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -print_final_stats=1 \
+	    $(FUZZ_BUILD)/corpus/$$target fuzz/corpus/$$target || exit 1; \
+	done
+
 run: build
 	cd examples && ../$(BUILD)/src/app/qsplot
 

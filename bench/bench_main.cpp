@@ -1,12 +1,17 @@
 // How fast a drawing is: the cosine per tap, and whole qsplot-render runs of the largest
 // drawing and of four stages of 64 taps, each against the straightforward serial evaluation
-// with the C library's cosl measured in the same run.
+// with the C library's cosl measured in the same run; and how much memory stage files with
+// very long lines take.
 //
 //     qsplot-bench
 
 #include "drawing/cascade_response.h"
 #include "drawing/extended_cosine.h"
 #include "drawing/parallel_trace_points.h"
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cmath>
@@ -137,17 +142,67 @@ Cascade RandomCascade(const std::filesystem::path& folder, int taps)
     return cascade;
 }
 
+struct Run {
+    double seconds;
+    long peakKilobytes;  // the peak resident size of the process
+};
+
+// qsplot-render run with `arguments`; it must succeed.
+Run Render(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv = {const_cast<char*>(QSPLOT_RENDER)};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const auto start = Clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, QSPLOT_RENDER, nullptr, nullptr, argv.data(), environ) != 0) {
+        std::perror("qsplot-render");
+        std::exit(1);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "qsplot-render failed\n");
+        std::exit(1);
+    }
+    return {seconds, usage.ru_maxrss};
+}
+
 double RenderSeconds(const Cascade& cascade, int threads, const std::filesystem::path& folder)
 {
-    std::string command = std::string(QSPLOT_RENDER) + " -j " + std::to_string(threads) + " -o '" +
-                          (folder / "bench.bmp").string() + "'";
-    for (const auto& file : cascade.files) command += " '" + file + "'";
-    return BestSeconds(3, [&] {
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "qsplot-render failed: %s\n", command.c_str());
-            std::exit(1);
-        }
-    });
+    std::vector<std::string> arguments = {"-j", std::to_string(threads), "-o", (folder / "bench.bmp").string()};
+    arguments.insert(arguments.end(), cascade.files.begin(), cascade.files.end());
+    double best = 1e300;
+    for (int i = 0; i < 3; ++i) best = std::min(best, Render(arguments).seconds);
+    return best;
+}
+
+// A stage file: a title line, the header, `taps` coefficient lines.
+void WriteStage(const std::filesystem::path& file, const std::string& title, int taps, const std::string& coefficient)
+{
+    std::ofstream out(file);
+    out << title << "\norder: " << 2 * (taps - 1) << "\nphase: zero\n-\ncoefficients: " << taps << "\n\n\n";
+    for (int n = 0; n < taps; ++n) out << coefficient << "\n";
+}
+
+void ReportMemory(const std::filesystem::path& folder)
+{
+    std::printf("\nmemory, qsplot-render -m 2 on one stage file (peak resident size):\n");
+    const auto longLine = folder / "long_line.efc";
+    WriteStage(longLine, std::string(100'000'000, 'x'), 3, "0.25");
+    const auto longNumbers = folder / "long_numbers.efc";
+    WriteStage(longNumbers, "2001 coefficients of 10,000 characters", 2001, "1." + std::string(9998, '0'));
+    const auto smallStage = folder / "small.efc";
+    WriteStage(smallStage, "small", 3, "0.25");
+    const auto output = (folder / "memory.bmp").string();
+    for (const auto& [name, file] : {std::pair{"a small stage file, for comparison", smallStage},
+                                     std::pair{"a title line of 100 MB", longLine},
+                                     std::pair{"2001 coefficient lines of 10,000 characters", longNumbers}}) {
+        const Run run = Render({"-m", "2", "-o", output, file.string()});
+        std::printf("  %-44s %7.1f MB  %6.2f s\n", name, run.peakKilobytes / 1024.0, run.seconds);
+    }
 }
 
 void ReportDrawing(const char* name, const Cascade& cascade, double serialLibrary, const std::filesystem::path& folder)
@@ -188,6 +243,7 @@ int main()
     ReportDrawing("four stages of 2001 taps (512 million cosines)", largest, SerialLibrarySeconds(largest.stages, LargestStride), folder);
     std::printf("  (the serial cosl figure from every %dth sample, scaled to all)\n", LargestStride);
     ReportDrawing("four stages of 64 taps (16 million cosines)", small, SerialLibrarySeconds(small.stages, 1), folder);
+    ReportMemory(folder);
     std::filesystem::remove_all(folder);
     return 0;
 }

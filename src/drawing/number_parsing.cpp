@@ -125,6 +125,18 @@ std::optional<std::string> CanonicalFloatText(std::string_view text, char decima
     return out;
 }
 
+// The text as a message quotes it: whole up to QuotedBytes, otherwise its beginning (ending on
+// a whole UTF-8 character) and "...", so that a 100 MB line still makes a readable message.
+constexpr std::size_t QuotedBytes = 200;
+
+std::string Quoted(std::string_view text)
+{
+    if (text.size() <= QuotedBytes) return "'" + std::string(text) + "'";
+    std::size_t end = QuotedBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return "'" + std::string(text.substr(0, end)) + "...'";
+}
+
 locale_t CLocale()
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -136,7 +148,7 @@ locale_t CLocale()
 std::int32_t ParseInteger(std::string_view text)
 {
     const auto value = IntegerValue(text);
-    if (!value) throw PlatformError("'" + std::string(text) + "' は整数ではありません");
+    if (!value) throw PlatformError(Quoted(text) + " は整数ではありません");
     return *value;
 }
 
@@ -145,7 +157,7 @@ long double ParseFloat(std::string_view text, char decimalSeparator)
     const auto canonical = CanonicalFloatText(text, decimalSeparator);
     const auto value = canonical ? strtold_l(canonical->c_str(), nullptr, CLocale()) : 0.0L;
     if (!canonical || std::isinf(value)) {
-        throw PlatformError("'" + std::string(text) + "' は浮動小数点数ではありません");
+        throw PlatformError(Quoted(text) + " は浮動小数点数ではありません");
     }
     return value;
 }

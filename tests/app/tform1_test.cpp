@@ -352,5 +352,29 @@ TEST_F(TForm1Test, SaveWritesThePictureIntoTheFolderOfTheFileChosenLast)
     EXPECT_EQ(fs::file_size(elsewhere / "qsPlot.bmp"), 3780054u);
 }
 
+TEST_F(TForm1Test, AFailedSaveShowsItsErrorAndTheWindowGoesOn)
+{
+    form->Button11->click();  // a cleared picture: stage 1 has no path
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    fs::create_directory(startFolder / "qsPlot.bmp");
+    form->Button12->click();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0], "ファイル \"" + (startFolder / "qsPlot.bmp").string() + "\". " +
+                                     std::system_category().message(EISDIR) + " を作成できません.");
+
+    fs::remove(startFolder / "qsPlot.bmp");
+    fs::create_symlink("/dev/full", startFolder / "qsPlot.bmp");
+    form->Button12->click();
+    ASSERT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_EQ(dialogs.errors[1], "ストリームへの書き込みエラー.");
+
+    fs::remove(startFolder / "qsPlot.bmp");
+    form->Edit1->setText(QString::fromStdString(startFolder.Write("flat.efc", Efc("0", "zero", "1", {"1"}))));
+    form->Button11->click();
+    form->Button12->click();
+    EXPECT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_EQ(fs::file_size(startFolder / "qsPlot.bmp"), 3780054u);
+}
+
 }  // namespace
 }  // namespace qsplot

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <mpfr.h>
+
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace qsplot {
@@ -115,7 +118,7 @@ TEST(ParseFloat, RefusesOtherFormsQuotingTheWholeText)
         {"\t1", '.'}, {"1\t", '.'}, {"1 2", '.'}, {"- 1", '.'}, {"++1", '.'},
         {"c0: 0.5", '.'}, {"0.5\r", '.'}, {"0.5\n", '.'}, {"0.5\0"s, '.'}, {"\xD9\xA1", '.'},
         // Too large for the extended format.
-        {"1.2e4932", '.'}, {"-1e5000", '.'}, {"1" + std::string(5000, '0'), '.'},
+        {"1.2e4932", '.'}, {"-1e5000", '.'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("\"" + c.text.substr(0, 80) + "\" with separator '" + c.separator + "'");
@@ -124,6 +127,123 @@ TEST(ParseFloat, RefusesOtherFormsQuotingTheWholeText)
             ADD_FAILURE() << "accepted";
         } catch (const PlatformError& error) {
             EXPECT_EQ(error.message(), "'" + c.text + "' は浮動小数点数ではありません");
+        }
+    }
+}
+
+TEST(ParseFloat, QuotesLongTextsByTheirBeginning)
+{
+    const std::string japanese = "\xE3\x81\x82";  // one character of three bytes
+    const struct {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {std::string(200, 'x'), std::string(200, 'x')},
+        {std::string(201, 'x'), std::string(200, 'x') + "..."},
+        {std::string(199, 'x') + japanese + "tail", std::string(199, 'x') + "..."},
+        {std::string(198, 'x') + japanese + "tail", std::string(198, 'x') + "..."},
+        {std::string(197, 'x') + japanese + "tail", std::string(197, 'x') + japanese + "..."},
+        {"1" + std::string(100000000, '0'), "1" + std::string(199, '0') + "..."},  // too large, and a 100 MB line
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        try {
+            ParseFloat(c.text, '.');
+            ADD_FAILURE() << "accepted";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(error.message(), "'" + c.quoted + "' は浮動小数点数ではありません");
+        }
+        EXPECT_THROW(ParseInteger(c.text), PlatformError);
+    }
+}
+
+// Random texts of the accepted syntax: blanks, sign, digits around the separator, exponent.
+class FloatTexts {
+public:
+    explicit FloatTexts(unsigned seed) : random_(seed) {}
+
+    std::string Next(char separator)
+    {
+        std::string text(Pick(0, 2), ' ');
+        const int sign = Pick(0, 2);
+        if (sign == 1) text += '-';
+        if (sign == 2) text += '+';
+        const int whole = Pick(0, 25);
+        const int fraction = whole == 0 ? Pick(1, 25) : Pick(0, 25);
+        text += Digits(whole);
+        if (fraction > 0 || Pick(0, 3) == 0) text += separator;
+        text += Digits(fraction);
+        if (Pick(0, 1) == 1) {
+            text += Pick(0, 1) ? 'e' : 'E';
+            const int exponentSign = Pick(0, 2);
+            if (exponentSign == 1) text += '-';
+            if (exponentSign == 2) text += '+';
+            text += std::to_string(Pick(0, 4000));
+        }
+        return text + std::string(Pick(0, 2), ' ');
+    }
+
+    // A change that puts any accepted text outside the syntax.
+    std::string Broken(std::string text, char separator)
+    {
+        const auto at = static_cast<std::size_t>(Pick(0, static_cast<int>(text.size())));
+        switch (Pick(0, 4)) {
+        case 0: return text + "\t";
+        case 1: return text.insert(at, "x");
+        case 2: return text.find_first_of("eE") == std::string::npos ? text + "e" : text + "e1";
+        case 3: return text.insert(text.find_first_of("0123456789"), 1, separator == '.' ? ',' : '.');
+        default: return text.find(separator) == std::string::npos ? text + "\n" : text + separator;
+        }
+    }
+
+private:
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    std::string Digits(int count)
+    {
+        std::string digits;
+        for (int i = 0; i < count; ++i) digits += static_cast<char>('0' + Pick(0, 9));
+        return digits;
+    }
+
+    std::mt19937 random_;
+};
+
+// The text converted by MPFR to the nearest value with a 64-bit significand.
+long double ReferenceValue(const std::string& text, char separator)
+{
+    std::string plain;
+    for (const char c : text) {
+        if (c != ' ') plain += c == separator ? '.' : c;
+    }
+    mpfr_t value;
+    mpfr_init2(value, 64);
+    EXPECT_EQ(mpfr_set_str(value, plain.c_str(), 10, MPFR_RNDN), 0) << plain;
+    const long double result = mpfr_get_ld(value, MPFR_RNDN);
+    mpfr_clear(value);
+    return result;
+}
+
+TEST(ParseFloat, AgreesWithAnIndependentCorrectlyRoundedConversion)
+{
+    for (const char separator : {'.', ','}) {
+        SCOPED_TRACE(std::string("separator ") + separator);
+        FloatTexts texts(separator);
+        int mismatches = 0;
+        for (int i = 0; i < 20000 && mismatches < 5; ++i) {
+            const std::string text = texts.Next(separator);
+            const long double expected = ReferenceValue(text, separator);
+            try {
+                const long double parsed = ParseFloat(text, separator);
+                if (parsed != expected || std::signbit(parsed) != std::signbit(expected)) {
+                    ++mismatches;
+                    ADD_FAILURE() << "\"" << text << "\"";
+                }
+            } catch (const PlatformError&) {
+                ++mismatches;
+                ADD_FAILURE() << "refused \"" << text << "\"";
+            }
+            const std::string broken = texts.Broken(text, separator);
+            EXPECT_THROW(ParseFloat(broken, separator), PlatformError) << "\"" << broken << "\"";
         }
     }
 }

@@ -10,7 +10,6 @@
 #include "drawing/parallel_trace_points.h"
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -142,32 +141,36 @@ Cascade RandomCascade(const std::filesystem::path& folder, int taps)
     return cascade;
 }
 
-struct Run {
-    double seconds;
-    long peakKilobytes;  // the peak resident size of the process
-};
-
-// qsplot-render run with `arguments`; it must succeed.
-Run Render(const std::vector<std::string>& arguments)
+// Runs `program` with `arguments`, which must succeed, and returns how long it took.
+double RunSeconds(const std::string& program, const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv = {const_cast<char*>(QSPLOT_RENDER)};
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const auto start = Clock::now();
     pid_t child = 0;
-    if (posix_spawn(&child, QSPLOT_RENDER, nullptr, nullptr, argv.data(), environ) != 0) {
-        std::perror("qsplot-render");
-        std::exit(1);
-    }
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "qsplot-render failed\n");
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", program.c_str());
         std::exit(1);
     }
-    return {seconds, usage.ru_maxrss};
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double RenderRun(const std::vector<std::string>& arguments) { return RunSeconds(QSPLOT_RENDER, arguments); }
+
+// The peak resident size of one qsplot-render run, as /usr/bin/time -v reports it: measured
+// there, a process of its own, so that none of this benchmark's memory is counted.
+long PeakKilobytes(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
+{
+    const auto report = folder / "peak.txt";
+    std::vector<std::string> timed = {"-f", "%M", "-o", report.string(), QSPLOT_RENDER};
+    timed.insert(timed.end(), arguments.begin(), arguments.end());
+    RunSeconds("/usr/bin/time", timed);
+    long kilobytes = 0;
+    std::ifstream(report) >> kilobytes;
+    return kilobytes;
 }
 
 double RenderSeconds(const Cascade& cascade, int threads, const std::filesystem::path& folder)
@@ -175,7 +178,7 @@ double RenderSeconds(const Cascade& cascade, int threads, const std::filesystem:
     std::vector<std::string> arguments = {"-j", std::to_string(threads), "-o", (folder / "bench.bmp").string()};
     arguments.insert(arguments.end(), cascade.files.begin(), cascade.files.end());
     double best = 1e300;
-    for (int i = 0; i < 3; ++i) best = std::min(best, Render(arguments).seconds);
+    for (int i = 0; i < 3; ++i) best = std::min(best, RenderRun(arguments));
     return best;
 }
 
@@ -200,8 +203,8 @@ void ReportMemory(const std::filesystem::path& folder)
     for (const auto& [name, file] : {std::pair{"a small stage file, for comparison", smallStage},
                                      std::pair{"a title line of 100 MB", longLine},
                                      std::pair{"2001 coefficient lines of 10,000 characters", longNumbers}}) {
-        const Run run = Render({"-m", "2", "-o", output, file.string()});
-        std::printf("  %-44s %7.1f MB  %6.2f s\n", name, run.peakKilobytes / 1024.0, run.seconds);
+        const std::vector<std::string> arguments = {"-m", "2", "-o", output, file.string()};
+        std::printf("  %-44s %7.1f MB  %6.2f s\n", name, PeakKilobytes(arguments, folder) / 1024.0, RenderRun(arguments));
     }
 }
 

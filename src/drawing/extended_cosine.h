@@ -5,7 +5,7 @@
 
 namespace qsplot {
 
-// cos(x) in the 80-bit extended format, within 1 ulp (about 0.55 at worst) for |x| up to
+// cos(x) in the 80-bit extended format, within 1 ulp (0.8 at worst) for |x| up to
 // 2^17, the range of every argument a drawing forms; beyond it, and for NaN and infinities,
 // the C library's cosl.
 long double ExtendedCosine(long double x);

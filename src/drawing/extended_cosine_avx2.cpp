@@ -1,6 +1,6 @@
-// The cosine of many arguments at once: each extended argument is split exactly into two doubles, reduced
-// by pi/2 and evaluated in double-double arithmetic, eight lanes at a time, and the
-// double-double result is rounded once to the extended format. Exact products come from FMA;
+// The cosine of many arguments at once: each extended argument is split exactly into two
+// doubles, reduced by pi/2 and evaluated in double-double arithmetic, eight lanes at a time,
+// and the double-double result is rounded once to the extended format. Exact products come from FMA;
 // this file is compiled without contraction, so every other step rounds as written.
 
 #include "drawing/extended_cosine.h"
@@ -31,8 +31,8 @@ constexpr double C6Hi = -0x1.6c16c16c16c17p-10, C6Lo = 0x1.f49f49f49f49fp-65;
 constexpr int TailTerms = 8;
 
 struct Tails {
-    std::array<double, TailTerms> sine;    // 1/7!, -1/9!... with signs: r^7 .. r^21
-    std::array<double, TailTerms> cosine;  // 1/8!, -1/10!...: r^8 .. r^22
+    std::array<double, TailTerms> sine;    // -1/7!, 1/9!, ...: the terms r^7 .. r^21
+    std::array<double, TailTerms> cosine;  // 1/8!, -1/10!, ...: the terms r^8 .. r^22
 };
 
 constexpr Tails MakeTails()

@@ -123,8 +123,13 @@ void TapCosines(long double base, std::int32_t firstTap, std::span<double> hi, s
 {
     if (HasFastCosinePath()) {
         TapCosinesAvx2(base, firstTap, hi, lo);
-        return;
+    } else {
+        TapCosinesExtended(base, firstTap, hi, lo);
     }
+}
+
+void TapCosinesExtended(long double base, std::int32_t firstTap, std::span<double> hi, std::span<double> lo)
+{
     for (std::size_t i = 0; i < hi.size(); ++i) {
         const long double c = ExtendedCosine(base * static_cast<long double>(firstTap + static_cast<std::int32_t>(i)));
         hi[i] = static_cast<double>(c);

@@ -21,6 +21,9 @@ void TapCosines(long double base, std::int32_t firstTap, std::span<double> hi, s
 // Whether TapCosines takes the AVX2 and FMA path on this processor.
 bool HasFastCosinePath();
 
+// The one-at-a-time path of TapCosines, by ExtendedCosine; on every processor.
+void TapCosinesExtended(long double base, std::int32_t firstTap, std::span<double> hi, std::span<double> lo);
+
 // The AVX2 and FMA path of TapCosines; only where HasFastCosinePath().
 void TapCosinesAvx2(long double base, std::int32_t firstTap, std::span<double> hi, std::span<double> lo);
 

@@ -169,32 +169,39 @@ TEST(ExtendedCosine, KeepsTheValuesThatMatter)
 
 }
 
+using TapPath = void (*)(long double, std::int32_t, std::span<double>, std::span<double>);
+
 TEST(ExtendedCosine, TapCosinesAreTheCosinesOfBaseTimesEachTap)
 {
     MultiPrecisionCosine reference;
-    // Batches of every length around the lane count, up to the largest arguments a drawing forms.
-    for (const long double base : {0.0L, 0.0123456789L, 2.5L, 450.0L}) {
-        for (const std::int32_t taps : {1, 7, 8, 9, 17, 256}) {
-            SCOPED_TRACE("base " + std::to_string(static_cast<double>(base)) + ", " + std::to_string(taps) + " taps");
-            std::vector<double> hi(static_cast<std::size_t>(taps));
-            std::vector<double> lo(static_cast<std::size_t>(taps));
-            TapCosines(base, 3, hi, lo);
-            for (std::int32_t i = 0; i < taps; ++i) {
-                const long double w = base * static_cast<long double>(3 + i);
-                const long double cosine = static_cast<long double>(hi[static_cast<std::size_t>(i)]) + lo[static_cast<std::size_t>(i)];
-                EXPECT_LT(reference.UlpError(w, cosine), 1.0) << "tap " << 3 + i;
-            }
-            if (base == 0.0L) {
-                EXPECT_EQ(static_cast<long double>(hi[0]) + lo[0], 1.0L);
+    std::vector<std::pair<const char*, TapPath>> paths = {{"the dispatch", TapCosines}, {"extended path", TapCosinesExtended}};
+    if (HasFastCosinePath()) paths.emplace_back("double-double path", TapCosinesAvx2);
+    for (const auto& [path, tapCosines] : paths) {
+        SCOPED_TRACE(path);
+        // Batches of every length around the lane count, up to the largest arguments a drawing forms.
+        for (const long double base : {0.0L, 0.0123456789L, 2.5L, 450.0L}) {
+            for (const std::int32_t taps : {1, 7, 8, 9, 17, 256}) {
+                SCOPED_TRACE("base " + std::to_string(static_cast<double>(base)) + ", " + std::to_string(taps) + " taps");
+                std::vector<double> hi(static_cast<std::size_t>(taps));
+                std::vector<double> lo(static_cast<std::size_t>(taps));
+                tapCosines(base, 3, hi, lo);
+                for (std::int32_t i = 0; i < taps; ++i) {
+                    const long double w = base * static_cast<long double>(3 + i);
+                    const long double cosine = static_cast<long double>(hi[static_cast<std::size_t>(i)]) + lo[static_cast<std::size_t>(i)];
+                    EXPECT_LT(reference.UlpError(w, cosine), 1.0) << "tap " << 3 + i;
+                }
+                if (base == 0.0L) {
+                    EXPECT_EQ(static_cast<long double>(hi[0]) + lo[0], 1.0L);
+                }
             }
         }
-    }
-    // Beyond the reduction's range: the C library's cosine, whichever path.
-    std::vector<double> hi(9);
-    std::vector<double> lo(9);
-    TapCosines(1.0e5L, 2, hi, lo);
-    for (std::size_t i = 0; i < hi.size(); ++i) {
-        EXPECT_EQ(static_cast<long double>(hi[i]) + lo[i], std::cos(1.0e5L * static_cast<long double>(2 + i)));
+        // Beyond the reduction's range: the C library's cosine.
+        std::vector<double> hi(9);
+        std::vector<double> lo(9);
+        tapCosines(1.0e5L, 2, hi, lo);
+        for (std::size_t i = 0; i < hi.size(); ++i) {
+            EXPECT_EQ(static_cast<long double>(hi[i]) + lo[i], std::cos(1.0e5L * static_cast<long double>(2 + i)));
+        }
     }
 }
 

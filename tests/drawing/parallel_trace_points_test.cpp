@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 
 namespace qsplot {
@@ -70,14 +71,36 @@ TEST(ParallelTracePoints, AnErrorComesAtItsSampleAfterEveryPointBeforeIt)
     }
 }
 
+// Points of which all but the first block wait until the gate opens, so that the workers are
+// still at work while the test looks at them.
+class GatedPoints final : public TracePoints {
+public:
+    std::int32_t LastSampleIndex() const override { return 64000; }
+    TracePoint StartPoint() const override { return {100, 100}; }
+    TracePoint PointAt(std::int32_t k) const override
+    {
+        if (k >= 64) open_.wait(false);
+        return {k, 100};
+    }
+    void Open() const
+    {
+        open_ = true;
+        open_.notify_all();
+    }
+
+private:
+    mutable std::atomic<bool> open_{false};
+};
+
 TEST(ParallelTracePoints, LeavesNoThreadRunning)
 {
     const int before = ThreadsOfThisProcess();
     {
-        const ProbePoints source(64000, -1);
+        const GatedPoints source;
         const ParallelTracePoints points(source, 8);
-        EXPECT_GT(ThreadsOfThisProcess(), before);
-        points.PointAt(10);  // a trace that stops early, as after an error
+        EXPECT_EQ(points.PointAt(10).x, 10);  // a trace that stops early, as after an error
+        EXPECT_EQ(ThreadsOfThisProcess(), before + 8);
+        source.Open();
     }
     EXPECT_EQ(ThreadsOfThisProcess(), before);
 }

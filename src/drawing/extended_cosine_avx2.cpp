@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <cmath>
 
 namespace qsplot {
@@ -22,34 +23,43 @@ constexpr double C3 = -0x1.f1976b7ed8fbcp-110;
 constexpr double TwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr double MaxReduced = 0x1p17;
 
-// The low coefficients of sin and cos as double-doubles; the higher ones matter below 2^-14 of
-// the result and are plain doubles.
-constexpr double S3Hi = -0x1.5555555555555p-3, S3Lo = -0x1.5555555555555p-57;
-constexpr double S5Hi = 0x1.1111111111111p-7, S5Lo = 0x1.1111111111111p-63;
-constexpr double C4Hi = 0x1.5555555555555p-5, C4Lo = 0x1.5555555555555p-59;
-constexpr double C6Hi = -0x1.6c16c16c16c17p-10, C6Lo = 0x1.f49f49f49f49fp-65;
+// sin r = r F(z) and cos r = F(z) for z = r^2, with one polynomial form for both,
+// F(z) = 1 + z (A1 + z (A2 + z (A3 + z T(z)))), so that each lane evaluates only the one its
+// quadrant needs. A1 .. A3 as double-doubles; the terms of T matter below 2^-14 of the result
+// and are plain doubles.
+struct DoubleDouble {
+    double hi;
+    double lo;
+};
+
+constexpr DoubleDouble SineA1{-0x1.5555555555555p-3, -0x1.5555555555555p-57};  // -1/3!
+constexpr DoubleDouble SineA2{0x1.1111111111111p-7, 0x1.1111111111111p-63};    // 1/5!
+constexpr DoubleDouble SineA3{-0x1.a01a01a01a01ap-13, -0x1.a01a01a01a01ap-73};  // -1/7!
+constexpr DoubleDouble CosineA1{-0.5, 0.0};                                     // -1/2!
+constexpr DoubleDouble CosineA2{0x1.5555555555555p-5, 0x1.5555555555555p-59};   // 1/4!
+constexpr DoubleDouble CosineA3{-0x1.6c16c16c16c17p-10, 0x1.f49f49f49f49fp-65}; // -1/6!
 constexpr int TailTerms = 8;
 
 struct Tails {
-    std::array<double, TailTerms> sine;    // -1/7!, 1/9!, ...: the terms r^7 .. r^21
+    std::array<double, TailTerms> sine;    // 1/9!, -1/11!, ...: the terms r^9 .. r^23
     std::array<double, TailTerms> cosine;  // 1/8!, -1/10!, ...: the terms r^8 .. r^22
 };
 
 constexpr Tails MakeTails()
 {
     Tails t{};
-    long double s = -1.0L / 5040;    // -1/7!
+    long double s = 1.0L / 362880;   // 1/9!
     long double c = 1.0L / 40320;    // 1/8!
     for (int k = 0; k < TailTerms; ++k) {
         t.sine[k] = static_cast<double>(s);
         t.cosine[k] = static_cast<double>(c);
-        s = -s / ((2 * k + 8) * (2 * k + 9));
+        s = -s / ((2 * k + 10) * (2 * k + 11));
         c = -c / ((2 * k + 9) * (2 * k + 10));
     }
     return t;
 }
 
-constexpr Tails Tail = MakeTails();
+constexpr Tails Tails_ = MakeTails();
 
 // Eight lanes as two AVX registers, so that two independent chains of dependent steps
 // interleave and the processor keeps busy while each step waits for the one before.
@@ -116,12 +126,27 @@ inline DD Multiply(DD a, Vec b)
     return {p.hi, MulAdd(a.lo, b, p.lo)};
 }
 
-inline DD Constant(double hi, double lo) { return {Set(hi), Set(lo)}; }
-
-inline Vec Horner(const std::array<double, TailTerms>& c, Vec z)
+inline Vec Choose(Vec useSine, double sine, double cosine)
 {
-    Vec p = Set(c[TailTerms - 1]);
-    for (int k = TailTerms - 2; k >= 0; --k) p = MulAdd(p, z, Set(c[k]));
+    return {_mm256_blendv_pd(_mm256_set1_pd(cosine), _mm256_set1_pd(sine), useSine.a),
+            _mm256_blendv_pd(_mm256_set1_pd(cosine), _mm256_set1_pd(sine), useSine.b)};
+}
+
+inline DD Choose(Vec useSine, DoubleDouble sine, DoubleDouble cosine)
+{
+    return {Choose(useSine, sine.hi, cosine.hi), Choose(useSine, sine.lo, cosine.lo)};
+}
+
+inline Vec Select(Vec useSine, Vec sine, Vec cosine)
+{
+    return {_mm256_blendv_pd(cosine.a, sine.a, useSine.a), _mm256_blendv_pd(cosine.b, sine.b, useSine.b)};
+}
+
+// T(z) by Horner's rule with each lane's coefficients.
+inline Vec Tail(Vec useSine, Vec z)
+{
+    Vec p = Choose(useSine, Tails_.sine[TailTerms - 1], Tails_.cosine[TailTerms - 1]);
+    for (int k = TailTerms - 2; k >= 0; --k) p = MulAdd(p, z, Choose(useSine, Tails_.sine[k], Tails_.cosine[k]));
     return p;
 }
 
@@ -138,21 +163,15 @@ inline DD Reduce(Vec xh, Vec xl, Vec q)
     return FastTwoSum(s3.hi, small);
 }
 
-// sin r = r + r z (S3 + z (S5 + z tail(z))), z = r^2.
-inline DD Sine(DD r, DD z)
+// sin r or cos r, as each lane's mask says: r F(z) or F(z).
+inline DD SineOrCosine(Vec useSine, DD r, DD z)
 {
-    const DD q5 = AddSmaller(Constant(S5Hi, S5Lo), Multiply(z, Horner(Tail.sine, z.hi)));
-    const DD q3 = AddSmaller(Constant(S3Hi, S3Lo), Multiply(z, q5));
-    return Normalised(AddSmaller(r, Multiply(Multiply(r, z), q3)));
-}
-
-// cos r = (1 - z/2) + z^2 (C4 + z (C6 + z tail(z))).
-inline DD Cosine(DD z)
-{
-    const DD q6 = AddSmaller(Constant(C6Hi, C6Lo), Multiply(z, Horner(Tail.cosine, z.hi)));
-    const DD q4 = AddSmaller(Constant(C4Hi, C4Lo), Multiply(z, q6));
-    const DD oneMinusHalfZ = AddSmaller(Constant(1.0, 0.0), {-(z.hi * Set(0.5)), -(z.lo * Set(0.5))});
-    return Normalised(AddSmaller(oneMinusHalfZ, Multiply(Multiply(z, z), q4)));
+    const DD q3 = AddSmaller(Choose(useSine, SineA3, CosineA3), Multiply(z, Tail(useSine, z.hi)));
+    const DD q2 = AddSmaller(Choose(useSine, SineA2, CosineA2), Multiply(z, q3));
+    const DD q1 = AddSmaller(Choose(useSine, SineA1, CosineA1), Multiply(z, q2));
+    const DD f = AddSmaller({Set(1.0), Set(0.0)}, Multiply(z, q1));
+    const DD m = {Select(useSine, r.hi, Set(1.0)), Select(useSine, r.lo, Set(0.0))};
+    return Normalised(Multiply(m, f));
 }
 
 // cos of the arguments xh + xl, 0 <= xh <= MaxReduced.
@@ -164,18 +183,20 @@ DD Cosines(Vec xh, Vec xl)
     const DD r = Reduce(xh, xl, q);
     const DD square = TwoProduct(r.hi, r.hi);
     const DD z = FastTwoSum(square.hi, MulAdd(r.hi + r.hi, r.lo, square.lo));
-    const DD sine = Sine(r, z);
-    const DD cosine = Cosine(z);
-    // cos x by quadrant q mod 4: cos r, -sin r, -cos r, sin r.
-    const auto pick = [](__m256d quarter, __m256d c, __m256d s) {
+    // cos x by quadrant q mod 4: cos r, -sin r, -cos r, sin r. The sign bit masks: bit 0 of
+    // the quadrant moved to the sign chooses sin, bit 1 of quadrant + 1 negates.
+    const auto masks = [](__m256d quarter) {
         const __m256i quadrant = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(quarter));
         const __m256d useSine = _mm256_castsi256_pd(_mm256_slli_epi64(quadrant, 63));
         const __m256d negate = _mm256_castsi256_pd(
             _mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(quadrant, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(2)), 62));
-        return _mm256_xor_pd(_mm256_blendv_pd(c, s, useSine), negate);
+        return std::pair{useSine, negate};
     };
-    return {{pick(q.a, cosine.hi.a, sine.hi.a), pick(q.b, cosine.hi.b, sine.hi.b)},
-            {pick(q.a, cosine.lo.a, sine.lo.a), pick(q.b, cosine.lo.b, sine.lo.b)}};
+    const auto [useSineA, negateA] = masks(q.a);
+    const auto [useSineB, negateB] = masks(q.b);
+    const DD value = SineOrCosine({useSineA, useSineB}, r, z);
+    return {{_mm256_xor_pd(value.hi.a, negateA), _mm256_xor_pd(value.hi.b, negateB)},
+            {_mm256_xor_pd(value.lo.a, negateA), _mm256_xor_pd(value.lo.b, negateB)}};
 }
 
 }  // namespace

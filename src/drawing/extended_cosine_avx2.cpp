@@ -59,7 +59,7 @@ constexpr Tails MakeTails()
     return t;
 }
 
-constexpr Tails Tails_ = MakeTails();
+constexpr Tails TailCoefficients = MakeTails();
 
 // Eight lanes as two AVX registers, so that two independent chains of dependent steps
 // interleave and the processor keeps busy while each step waits for the one before.
@@ -145,8 +145,8 @@ inline Vec Select(Vec useSine, Vec sine, Vec cosine)
 // T(z) by Horner's rule with each lane's coefficients.
 inline Vec Tail(Vec useSine, Vec z)
 {
-    Vec p = Choose(useSine, Tails_.sine[TailTerms - 1], Tails_.cosine[TailTerms - 1]);
-    for (int k = TailTerms - 2; k >= 0; --k) p = MulAdd(p, z, Choose(useSine, Tails_.sine[k], Tails_.cosine[k]));
+    Vec p = Choose(useSine, TailCoefficients.sine[TailTerms - 1], TailCoefficients.cosine[TailTerms - 1]);
+    for (int k = TailTerms - 2; k >= 0; --k) p = MulAdd(p, z, Choose(useSine, TailCoefficients.sine[k], TailCoefficients.cosine[k]));
     return p;
 }
 

@@ -1,15 +1,19 @@
 #include "app/qt_user_dialogs.h"
 
-#include <QMessageBox>
+#include "app/centred_message_box.h"
+#include "app/cursor_override.h"
+
+#include <QWindow>
 
 namespace qsplot {
 
 namespace {
 
-// Without a parent the box is centred on the screen; it is modal for the whole application.
+// Modal for the whole application; the arrow even while a drawing holds the busy cursor.
 void ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text)
 {
-    QMessageBox box(icon, title, text, QMessageBox::Ok);
+    const CursorOverride arrow(Qt::ArrowCursor);
+    CentredMessageBox box(icon, title, text);
     box.exec();
 }
 
@@ -21,17 +25,23 @@ void QtUserDialogs::ShowMessage(const QString& text) { ShowBox(QMessageBox::NoIc
 
 void QtUserDialogs::ShowError(const QString& text) { ShowBox(QMessageBox::Critical, title_, text); }
 
+OpenFileDialog& QtUserDialogs::FileDialog()
+{
+    if (!fileDialog_) fileDialog_ = std::make_unique<OpenFileDialog>();
+    if (owner_ && owner_->windowHandle()) {
+        fileDialog_->winId();  // the dialog's window, to stand over the owner's
+        fileDialog_->windowHandle()->setTransientParent(owner_->windowHandle());
+    }
+    return *fileDialog_;
+}
+
 std::optional<QString> QtUserDialogs::ChooseOpenFile(const QString& folder, const QString& fileName)
 {
-    if (!fileDialog_) {
-        fileDialog_ = std::make_unique<QFileDialog>(owner_.data());
-        fileDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-        fileDialog_->setFileMode(QFileDialog::AnyFile);  // a file that does not exist may be named
-    }
-    fileDialog_->setDirectory(folder);
-    fileDialog_->selectFile(fileName);
-    if (fileDialog_->exec() != QDialog::Accepted || fileDialog_->selectedFiles().isEmpty()) return std::nullopt;
-    return fileDialog_->selectedFiles().first();
+    OpenFileDialog& dialog = FileDialog();
+    dialog.setDirectory(folder);
+    dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
 }
 
 }  // namespace qsplot

@@ -1,6 +1,9 @@
 #include "app/tform1.h"
 
 #include "app/colour_item.h"
+#include "app/cursor_override.h"
+#include "app/push_button.h"
+#include "app/window_frame.h"
 #include "chart/chart_export.h"
 #include "chart/platform_error.h"
 #include "drawing/error_display.h"
@@ -10,7 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
+#include <QIcon>
 #include <QVBoxLayout>
 
 namespace qsplot {
@@ -23,7 +26,7 @@ const QString CreditLine = "qsplot design team  100328";
 const QStringList ColourItems = {"black", "red", "blue", "lime", "aqua"};
 
 // Where the window was designed to stand, and its outer size with the frame; the client area
-// is what that frame leaves when the window system reports none.
+// is what that frame leaves, and stays so where the window system reports no frame.
 constexpr QPoint DesignedPosition{73, 49};
 constexpr QSize OuterSize{946, 684};
 constexpr QSize ClientSize{938, 657};
@@ -35,6 +38,8 @@ QFont WindowFont()
     font.setPixelSize(FontPixels);
     return font;
 }
+
+const char* const IconResource = ":/qsplot.svg";
 
 template <typename Control>
 Control* Place(Control* control, int x, int y, int width, int height)
@@ -89,6 +94,7 @@ void TForm1::DialogMessages::Show(std::string_view message)
 TForm1::TForm1(UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent), OpenDialog1(dialogs), dialogs_(&dialogs), messages_(dialogs)
 {
+    new WindowFrameWatch(*this, [this](QMargins frame) { PlaceInFrame(frame); });
     BuildLayout();
     SetTabOrder();
     FormCreate();
@@ -98,6 +104,7 @@ TForm1::TForm1(UserDialogs& dialogs, QWidget* parent)
 void TForm1::BuildLayout()
 {
     setWindowTitle(Caption);
+    setWindowIcon(QIcon(IconResource));
     setFont(WindowFont());
     move(DesignedPosition);
     resize(ClientSize);
@@ -105,6 +112,7 @@ void TForm1::BuildLayout()
     // Controls keep their designed places; a window smaller than them scrolls.
     auto* frame = new QScrollArea(this);
     frame->setFrameShape(QFrame::NoFrame);
+    frame->setFocusPolicy(Qt::NoFocus);
     client_ = new QWidget;
     client_->setFixedSize(ClientSize);
     client_->setAutoFillBackground(true);
@@ -126,10 +134,10 @@ void TForm1::BuildLayout()
 
     GroupBox1 = Place(new QGroupBox(" choose efc file  ", client_), 128, 16, 681, 161);
     Label1 = Bold(TextLabel("file path list", GroupBox1, 336, 16));
-    Button1 = Bold(Place(new QPushButton("set1stStageFile", GroupBox1), 14, 32, 107, 17));
-    Button2 = Bold(Place(new QPushButton("set2ndStageFile", GroupBox1), 14, 64, 107, 17));
-    Button3 = Bold(Place(new QPushButton("set3rdStageFile", GroupBox1), 14, 96, 107, 17));
-    Button4 = Bold(Place(new QPushButton("set4thStageFile", GroupBox1), 14, 128, 107, 17));
+    Button1 = Bold(Place(new PushButton("set1stStageFile", GroupBox1), 14, 32, 107, 17));
+    Button2 = Bold(Place(new PushButton("set2ndStageFile", GroupBox1), 14, 64, 107, 17));
+    Button3 = Bold(Place(new PushButton("set3rdStageFile", GroupBox1), 14, 96, 107, 17));
+    Button4 = Bold(Place(new PushButton("set4thStageFile", GroupBox1), 14, 128, 107, 17));
     Edit1 = Place(new QLineEdit(GroupBox1), 128, 32, 489, 20);
     Edit2 = Place(new QLineEdit(GroupBox1), 128, 64, 489, 20);
     Edit3 = Place(new QLineEdit(GroupBox1), 128, 93, 489, 20);
@@ -144,8 +152,8 @@ void TForm1::BuildLayout()
     RadioGroup1->SetItemIndex(0);
     RadioGroup2 = Place(new RadioGroup(" multiple number ", {"x16", "x8", "x4", "x2"}, client_), 8, 88, 105, 89);
     RadioGroup2->SetItemIndex(3);
-    Button11 = Bold(Place(new QPushButton("draw", client_), 832, 24, 91, 25));
-    Button12 = Bold(Place(new QPushButton("saveBmpFile", client_), 832, 128, 91, 25));
+    Button11 = Bold(Place(new PushButton("draw", client_), 832, 24, 91, 25));
+    Button12 = Bold(Place(new PushButton("saveBmpFile", client_), 832, 128, 91, 25));
     CheckBox5 = Bold(Place(new QCheckBox("clearBeforeDraw", client_), 816, 64, 121, 17));
     CheckBox5->setChecked(true);
     ComboBox1 = Place(new QComboBox(client_), 864, 88, 65, 20);
@@ -155,11 +163,16 @@ void TForm1::BuildLayout()
     ComboBox1->setCurrentIndex(0);
 }
 
+// Every item of a radio group stands in the chain in its place; Tab stops only on the selected
+// item of an exclusive group.
 void TForm1::SetTabOrder()
 {
-    const QList<QWidget*> order = {ScrollBox1, Button1, Button2, Button3, Button4, Edit1, Edit2, Edit3, Edit4,
-                                   CheckBox1, CheckBox2, CheckBox3, CheckBox4, RadioGroup1->Item(0),
-                                   RadioGroup2->Item(0), Button11, Button12, CheckBox5, ComboBox1};
+    QList<QWidget*> order = {ScrollBox1, Button1, Button2, Button3, Button4, Edit1, Edit2, Edit3, Edit4,
+                             CheckBox1, CheckBox2, CheckBox3, CheckBox4};
+    for (const RadioGroup* group : {RadioGroup1, RadioGroup2}) {
+        for (int i = 0; i < group->ItemCount(); ++i) order.append(group->Item(i));
+    }
+    order.append({Button11, Button12, CheckBox5, ComboBox1});
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -193,21 +206,21 @@ void TForm1::RunHandler(const std::function<void()>& handler)
 
 void TForm1::FormCreate()
 {
+    workingFolder_ = QFile::encodeName(QDir::currentPath()).toStdString();
     OpenDialog1.SetInitialFolder(QDir::currentPath());
     rememberedMode_ = RadioGroup1->ItemIndex();
     ApplyStageEnableTable(RadioGroup2->ItemIndex());
 }
 
-void TForm1::showEvent(QShowEvent* event)
+// The first frame the window manager reports turns the designed outer size into a client size;
+// a window the launcher maximised or minimised keeps its state.
+void TForm1::PlaceInFrame(QMargins frame)
 {
-    QWidget::showEvent(event);
-    if (placed_) return;
-    placed_ = true;
-    // Once the window system has framed the window, give it the designed outer size.
-    QTimer::singleShot(0, this, [this] {
-        const QSize frame = frameGeometry().size() - size();
-        if (!frame.isEmpty()) resize(OuterSize - frame);
-    });
+    if (placedInFrame_ || frame.isNull()) return;
+    placedInFrame_ = true;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    resize(ClientSizeInside(OuterSize, frame));
+    move(DesignedPosition);
 }
 
 void TForm1::ApplyStageEnableTable(int multiple)
@@ -241,7 +254,8 @@ void TForm1::ChooseStageFile(int stage)
     PathBoxes()[static_cast<std::size_t>(stage)]->setText(*chosen);
     // The dialog leaves the working directory at the chosen file's folder, where the next
     // saved picture lands.
-    QDir::setCurrent(QFileInfo(*chosen).absolutePath());
+    const QString folder = QFileInfo(*chosen).absolutePath();
+    if (QDir::setCurrent(folder)) workingFolder_ = QFile::encodeName(folder).toStdString();
 }
 
 int TForm1::ColourIndex() const { return ColourItemIndex(ColourItems, ComboBox1->currentText()); }
@@ -265,10 +279,11 @@ DrawRequest TForm1::ReadDrawRequest() const
 void TForm1::Button11Click()
 {
     const RepaintOnExit repaint(*Image1);
+    const CursorOverride busy(Qt::WaitCursor);
     const DrawSettings settings{UserDecimalSeparator(), AvailableCores()};
     RunDrawCommand(ReadDrawRequest(), picture_, messages_, settings);
 }
 
-void TForm1::Button12Click() { SaveChartBitmap(picture_); }
+void TForm1::Button12Click() { SaveChartBitmap(picture_, workingFolder_); }
 
 }  // namespace qsplot

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 namespace qsplot {
 
@@ -70,9 +71,6 @@ public:
     void RadioGroup1Click();
     void RadioGroup2Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     class DialogMessages final : public MessageDisplay {
     public:
@@ -86,6 +84,7 @@ private:
     void BuildLayout();
     void ConnectHandlers();
     void SetTabOrder();
+    void PlaceInFrame(QMargins frame);
     void RunHandler(const std::function<void()>& handler);
     void ApplyStageEnableTable(int multiple);
     void ChooseStageFile(int stage);
@@ -96,8 +95,9 @@ private:
     DialogMessages messages_;
     ChartPicture picture_;
     QWidget* client_;
+    std::string workingFolder_;  // as last set, to name it even when it is gone
     int rememberedMode_ = 0;
-    bool placed_ = false;
+    bool placedInFrame_ = false;
 };
 
 }  // namespace qsplot

@@ -84,14 +84,11 @@ void WriteChartBitmap(const ChartRaster& raster, const std::string& path, const 
     if (!written || !closed) throw PlatformError("ストリームへの書き込みエラー");
 }
 
-void SaveChartBitmap(const ChartPicture& picture)
+void SaveChartBitmap(const ChartPicture& picture, const std::string& workingFolder)
 {
     const ChartRaster* raster = picture.Existing();
     if (!raster) return;
-    std::error_code noFolder;
-    const auto folder = std::filesystem::current_path(noFolder);
-    const auto shownPath = noFolder ? std::string(ChartBitmapName) : (folder / ChartBitmapName).string();
-    WriteChartBitmap(*raster, ChartBitmapName, shownPath);
+    WriteChartBitmap(*raster, ChartBitmapName, (std::filesystem::path(workingFolder) / ChartBitmapName).string());
 }
 
 }  // namespace qsplot

@@ -23,7 +23,9 @@ std::string BitmapCreationError(const std::string& shownPath, int error);
 // fails; a file that was created is closed either way and keeps what was written.
 void WriteChartBitmap(const ChartRaster& raster, const std::string& path, const std::string& shownPath);
 
-// Saves the picture as qsPlot.bmp in the working directory; without a raster, nothing.
-void SaveChartBitmap(const ChartPicture& picture);
+// Saves the picture as qsPlot.bmp in the working directory, whose path as it was last set is
+// `workingFolder`: the creation error names the file by it, even when the folder is gone.
+// Without a raster, nothing.
+void SaveChartBitmap(const ChartPicture& picture, const std::string& workingFolder);
 
 }  // namespace qsplot

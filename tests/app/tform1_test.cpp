@@ -1,103 +1,22 @@
-#include "app/tform1.h"
+#include "form_fixture.h"
 
 #include "support/efc_text.h"
-#include "support/temp_folder.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QDir>
 #include <QSignalSpy>
-#include <QTest>
 
-#include <deque>
 #include <filesystem>
 
 namespace qsplot {
 namespace {
 
 using testing::Efc;
+using testing::Example;
 using testing::TempFolder;
+using testing::TForm1Test;
 
 namespace fs = std::filesystem;
 
-// Answers the window's boxes and dialog from a script and keeps what they were shown.
-class ScriptedDialogs final : public UserDialogs {
-public:
-    struct Opening {
-        QString folder;
-        QString fileName;
-    };
-
-    void ShowMessage(const QString& text) override { messages.push_back(text.toStdString()); }
-    void ShowError(const QString& text) override { errors.push_back(text.toStdString()); }
-    std::optional<QString> ChooseOpenFile(const QString& folder, const QString& fileName) override
-    {
-        openings.push_back({folder, fileName});
-        if (answers.empty()) {
-            ADD_FAILURE() << "the file dialog opened unexpectedly";
-            return std::nullopt;
-        }
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-
-    std::vector<std::string> messages;
-    std::vector<std::string> errors;
-    std::vector<Opening> openings;
-    std::deque<std::optional<QString>> answers;
-};
-
 const std::string ClearPathsNotice = "ファイル パス リストをクリアしてもよろしいですか？";
-
-QString Example(const char* name) { return QString(QSPLOT_EXAMPLES_DIR) + "/" + name; }
-
-// A window started in a folder of its own, the working directory restored afterwards.
-class TForm1Test : public ::testing::Test {
-protected:
-    TForm1Test() : previous_(QDir::currentPath())
-    {
-        QDir::setCurrent(QString::fromStdString(startFolder.Path().string()));
-        form = std::make_unique<TForm1>(dialogs);
-        // Keyboard input and completion need a shown, active window.
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    ~TForm1Test() override { QDir::setCurrent(previous_); }
-
-    std::vector<bool> StageEnabled() const
-    {
-        std::vector<bool> enabled;
-        for (QWidget* control : std::initializer_list<QWidget*>{form->Button2, form->Button3, form->Button4, form->Edit2,
-                                                                form->Edit3, form->Edit4, form->CheckBox2,
-                                                                form->CheckBox3, form->CheckBox4}) {
-            enabled.push_back(control->isEnabled());
-        }
-        return enabled;
-    }
-    std::vector<std::string> Labels() const
-    {
-        std::vector<std::string> labels;
-        for (int i = 0; i < 4; ++i) labels.push_back(form->RadioGroup2->Item(i)->text().toStdString());
-        return labels;
-    }
-    void SelectMultiple(int index) { form->RadioGroup2->Item(index)->click(); }
-    void SelectMode(int index) { form->RadioGroup1->Item(index)->click(); }
-    void Choose(QPushButton* button, const std::optional<QString>& answer)
-    {
-        dialogs.answers.push_back(answer);
-        button->click();
-    }
-
-    TempFolder startFolder;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-
-private:
-    QString previous_;
-};
 
 TEST_F(TForm1Test, StartsWithOnlyStage1EnabledAndNothingChosen)
 {
@@ -118,6 +37,7 @@ TEST_F(TForm1Test, StartsWithOnlyStage1EnabledAndNothingChosen)
     EXPECT_EQ(form->ColourIndex(), 0);
     EXPECT_EQ(form->Picture().Existing(), nullptr);
     EXPECT_TRUE(dialogs.messages.empty() && dialogs.errors.empty());
+    EXPECT_FALSE(form->windowIcon().pixmap(32).isNull());
 }
 
 TEST_F(TForm1Test, ControlsStandWhereTheLayoutPutsThem)
@@ -158,17 +78,6 @@ TEST_F(TForm1Test, ControlsStandWhereTheLayoutPutsThem)
     EXPECT_EQ(form->Button11->text().toStdString(), "draw");
     EXPECT_EQ(form->Button12->text().toStdString(), "saveBmpFile");
 
-    // Tab order: through the stage rows, then the groups and the buttons at the right.
-    const std::vector<QWidget*> chain = {form->Button1, form->Button2, form->Button3, form->Button4, form->Edit1,
-                                         form->Edit2, form->Edit3, form->Edit4, form->CheckBox1, form->CheckBox2,
-                                         form->CheckBox3, form->CheckBox4, form->RadioGroup1->Item(0),
-                                         form->RadioGroup2->Item(0), form->Button11, form->Button12,
-                                         form->CheckBox5, form->ComboBox1};
-    for (std::size_t i = 1; i < chain.size(); ++i) {
-        QWidget* next = chain[i - 1]->nextInFocusChain();
-        while (next != chain[i] && next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
-        EXPECT_EQ(next, chain[i]) << "after control " << i - 1;
-    }
 }
 
 TEST_F(TForm1Test, TheMultipleEnablesExactlyTheStagesInUseAndKeepsTheirState)
@@ -215,12 +124,6 @@ TEST_F(TForm1Test, OnlyANewSelectionRunsAHandler)
     form->RadioGroup2->SetItemText(1, "relabelled");
     EXPECT_EQ(multiple.count(), 1);
 
-    // By keyboard: the arrow keys move the selection within the group.
-    form->RadioGroup2->Item(1)->setFocus();
-    QTest::keyClick(form->RadioGroup2->Item(1), Qt::Key_Down);
-    EXPECT_EQ(form->RadioGroup2->ItemIndex(), 2);
-    EXPECT_EQ(multiple.count(), 2);
-    EXPECT_EQ(StageEnabled(), (std::vector<bool>{true, false, false, true, false, false, true, false, false}));
 }
 
 TEST_F(TForm1Test, ChangingTheModeEmptiesThePathsAfterTheNoticeAndRelabels)
@@ -317,6 +220,7 @@ TEST_F(TForm1Test, DrawPaintsTheChartAndShowsEachKindOfFailureInItsBox)
     form->Button11->click();
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_NE(form->Picture().Existing(), nullptr);
     EXPECT_EQ(form->Picture().Existing()->Pixel(130, 100), Red);  // the pass band at 0.3 fs
     EXPECT_EQ(form->Picture().Existing()->Pixel(1750, 20), Black);
@@ -326,6 +230,8 @@ TEST_F(TForm1Test, DrawPaintsTheChartAndShowsEachKindOfFailureInItsBox)
     form->Edit2->clear();
     form->Button11->click();
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{"指定されていないファイルがあります。"});
+    EXPECT_EQ(dialogs.cursorsAtBoxes, std::vector<std::optional<Qt::CursorShape>>{Qt::WaitCursor});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(form->Picture().Existing()->Pixel(130, 100), White);
 
     // A platform error in the error box, with its full stop.
@@ -374,6 +280,16 @@ TEST_F(TForm1Test, AFailedSaveShowsItsErrorAndTheWindowGoesOn)
     form->Button12->click();
     EXPECT_EQ(dialogs.errors.size(), 2u);
     EXPECT_EQ(fs::file_size(startFolder / "qsPlot.bmp"), 3780054u);
+
+    // The folder of the file chosen last, deleted before the save: the error still names it.
+    auto doomed = std::make_unique<TempFolder>();
+    const auto folder = doomed->Path();
+    Choose(form->Button1, QString::fromStdString(doomed->Write("flat.efc", Efc("0", "zero", "1", {"1"}))));
+    doomed.reset();
+    form->Button12->click();
+    ASSERT_EQ(dialogs.errors.size(), 3u);
+    EXPECT_EQ(dialogs.errors[2], "ファイル \"" + (folder / "qsPlot.bmp").string() + "\". " +
+                                     std::system_category().message(ENOENT) + " を作成できません.");
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(ChartExportTest, SavedPixelsReadBackUnchanged)
 {
     ChartPicture picture;
     Decorate(picture.Raster());
-    SaveChartBitmap(picture);
+    SaveChartBitmap(picture, folder_.Path().string());
     ASSERT_EQ(fs::file_size(folder_ / "qsPlot.bmp"), 3780054u);
     const QImage read(QString::fromStdString((folder_ / "qsPlot.bmp").string()));
     ASSERT_FALSE(read.isNull());
@@ -99,16 +99,16 @@ TEST_F(ChartExportTest, SavingAgainOverwritesTheFile)
 {
     ChartPicture picture;
     picture.Raster();
-    SaveChartBitmap(picture);
+    SaveChartBitmap(picture, folder_.Path().string());
     Decorate(picture.Raster());
-    SaveChartBitmap(picture);
+    SaveChartBitmap(picture, folder_.Path().string());
     EXPECT_EQ(FileBytes(folder_ / "qsPlot.bmp"), EncodeBitmap(picture.Existing()->Image()));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator{}), 1);
 }
 
 TEST_F(ChartExportTest, NoRasterNoFile)
 {
-    SaveChartBitmap(ChartPicture{});
+    SaveChartBitmap(ChartPicture{}, folder_.Path().string());
     EXPECT_FALSE(fs::exists(folder_ / "qsPlot.bmp"));
 }
 
@@ -119,7 +119,7 @@ TEST_F(ChartExportTest, FailuresCarryTheirMessages)
 
     fs::create_directory(folder_ / "qsPlot.bmp");
     try {
-        SaveChartBitmap(picture);
+        SaveChartBitmap(picture, folder_.Path().string());
         ADD_FAILURE() << "saved over a folder";
     } catch (const PlatformError& error) {
         EXPECT_EQ(error.message(), "ファイル \"" + (folder_ / "qsPlot.bmp").string() + "\". " +
@@ -129,10 +129,22 @@ TEST_F(ChartExportTest, FailuresCarryTheirMessages)
 
     fs::create_symlink("/dev/full", folder_ / "qsPlot.bmp");
     try {
-        SaveChartBitmap(picture);
+        SaveChartBitmap(picture, folder_.Path().string());
         ADD_FAILURE() << "a full disk took the picture";
     } catch (const PlatformError& error) {
         EXPECT_EQ(error.message(), "ストリームへの書き込みエラー");
+    }
+
+    // The working folder deleted under the window: the error still names it.
+    const testing::TempFolder gone;
+    fs::current_path(gone.Path());
+    fs::remove(gone.Path());
+    try {
+        SaveChartBitmap(picture, gone.Path().string());
+        ADD_FAILURE() << "saved into a folder that is gone";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(error.message(), "ファイル \"" + (gone / "qsPlot.bmp").string() + "\". " +
+                                       std::system_category().message(ENOENT) + " を作成できません");
     }
 }
 

@@ -2,11 +2,14 @@
 
 #include "chart/platform_error.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+
 #include <cerrno>
-#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
-#include <memory>
 #include <system_error>
+#include <unistd.h>
 
 namespace qsplot {
 
@@ -24,9 +27,27 @@ void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int by
 
 std::uint32_t RowBytes(int width) { return (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4; }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+std::vector<std::uint8_t> EncodePng(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) throw PlatformError(std::string(StreamWriteError));
+    return {bytes.begin(), bytes.end()};
+}
+
+// Writes the whole span, resuming after interruptions and partial writes.
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -74,14 +95,27 @@ std::vector<std::uint8_t> EncodeBitmap(const QImage& image)
     return out;
 }
 
+std::vector<std::uint8_t> EncodePicture(const QImage& image, PictureFormat format)
+{
+    return format == PictureFormat::Png ? EncodePng(image) : EncodeBitmap(image);
+}
+
+void WritePictureBytes(int fd, std::span<const std::uint8_t> bytes)
+{
+    if (!WriteAll(fd, bytes)) throw PlatformError(std::string(StreamWriteError));
+}
+
+void ClosePictureFile(FileDescriptor& file)
+{
+    if (file.Close() != 0) throw PlatformError(std::string(StreamWriteError));
+}
+
 void WriteChartBitmap(const ChartRaster& raster, const std::string& path, const std::string& shownPath)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "w+b"));
-    if (!file) throw PlatformError(BitmapCreationError(shownPath, errno));
-    const auto bytes = EncodeBitmap(raster.Image());
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) throw PlatformError("ストリームへの書き込みエラー");
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!file.IsOpen()) throw PlatformError(BitmapCreationError(shownPath, errno));
+    WritePictureBytes(file.Get(), EncodeBitmap(raster.Image()));
+    ClosePictureFile(file);
 }
 
 void SaveChartBitmap(const ChartPicture& picture, const std::string& workingFolder)

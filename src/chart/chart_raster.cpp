@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QFontInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -23,14 +24,18 @@ QRgb ToQRgb(Rgb colour) { return qRgb(colour.red, colour.green, colour.blue); }
 // The chart's positions were laid out for digits and minus signs 6 px wide, which the fixed
 // pitch IPAGothic gives at 12 px; the fallbacks keep Japanese paths readable. The face is the
 // same whatever the user's locale, so a chart looks the same everywhere.
+const QStringList ChartFontFamilies = {"IPAGothic", "IPAPGothic", "Noto Sans CJK JP"};
+
 QFont ChartFont()
 {
     QFont font;
-    font.setFamilies(QStringList{"IPAGothic", "IPAPGothic", "Noto Sans CJK JP"});
+    font.setFamilies(ChartFontFamilies);
     font.setPixelSize(ChartFontPixels);
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
+
+constexpr std::string_view NoChartFontMessage = "チャートのフォント (IPAGothic) を読み込めません";
 
 Wide FloorDiv(Wide a, Wide b)
 {
@@ -65,6 +70,14 @@ OffsetRange InsideOffsets(Wide start, int step, int size)
 }
 
 }  // namespace
+
+void LoadChartFont()
+{
+    // Without one of its own faces Qt paints with whatever it finds, or boxes.
+    const QFont font = ChartFont();
+    const bool found = ChartFontFamilies.contains(QFontInfo(font).family());
+    if (!found || !QFontMetrics(font).inFont(QLatin1Char('0'))) throw PlatformError(std::string(NoChartFontMessage));
+}
 
 ChartRaster::ChartRaster() : image_(Width, Height, QImage::Format_RGB32), font_(ChartFont())
 {

@@ -10,6 +10,10 @@
 
 namespace qsplot {
 
+// Loads the chart's font now. Throws PlatformError when none of its faces can be read (none
+// installed, or no file descriptor left to open one), which would paint every label as boxes.
+void LoadChartFont();
+
 // The 1800 x 700 picture every chart and trace is painted on, with its pen, its white brush,
 // its font and the current position of its pen. Every operation clips at the edges.
 class ChartRaster {

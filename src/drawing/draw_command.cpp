@@ -1,6 +1,7 @@
 #include "drawing/draw_command.h"
 
 #include "chart/chart_layout.h"
+#include "chart/platform_error.h"
 #include "chart/response_trace.h"
 #include "drawing/cascade_response.h"
 #include "drawing/efc_reader.h"
@@ -9,6 +10,7 @@
 #include "drawing/text_after_separator.h"
 
 #include <algorithm>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -46,8 +48,10 @@ bool HasEfcExtension(const std::string& path)
     return name.find('.') != std::string_view::npos && TextAfterSeparator(name, '.', true, true) == "efc";
 }
 
-DrawOutcome RunDrawCommand(const DrawRequest& request, ChartPicture& picture,
-                           MessageDisplay& messages, const DrawSettings& settings)
+namespace {
+
+DrawOutcome Draw(const DrawRequest& request, ChartPicture& picture, MessageDisplay& messages,
+                 const DrawSettings& settings)
 {
     if (request.clearBeforeDraw) ClearChartRaster(picture);
 
@@ -78,6 +82,18 @@ DrawOutcome RunDrawCommand(const DrawRequest& request, ChartPicture& picture,
     DrawResponseTrace(picture.Raster(), request.colourIndex, points);
     for (auto& file : files) file.Close();
     return DrawOutcome::Drawn;
+}
+
+}  // namespace
+
+DrawOutcome RunDrawCommand(const DrawRequest& request, ChartPicture& picture,
+                           MessageDisplay& messages, const DrawSettings& settings)
+{
+    try {
+        return Draw(request, picture, messages, settings);
+    } catch (const std::bad_alloc&) {
+        throw PlatformError(std::string(OutOfMemoryMessage));
+    }
 }
 
 }  // namespace qsplot

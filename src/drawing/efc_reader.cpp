@@ -14,7 +14,7 @@ constexpr std::string_view ZeroPhase = "zero";
 
 void SkipHeaderLine(std::span<LineReader> files)
 {
-    for (auto& file : files) file.ReadLine();
+    for (auto& file : files) file.SkipLine();
 }
 
 // The value after ":" of the same header line of every stage, stage 1 first.

@@ -20,6 +20,15 @@ LineReader::LineReader(ByteSource& source) : source_(&source), buffer_(BufferSiz
 std::string LineReader::ReadLine()
 {
     std::string line;
+    Scan(&line);
+    return line;
+}
+
+void LineReader::SkipLine() { Scan(nullptr); }
+
+// Moves past the next line, appending its text to `line` unless that is null.
+void LineReader::Scan(std::string* line)
+{
     while (!ended_) {
         if (position_ == filled_ && !Refill()) {
             ended_ = true;
@@ -28,14 +37,13 @@ std::string LineReader::ReadLine()
         const auto begin = buffer_.begin() + static_cast<std::ptrdiff_t>(position_);
         const auto end = buffer_.begin() + static_cast<std::ptrdiff_t>(filled_);
         const auto stop = std::find_if(begin, end, IsLineControl);
-        line.append(begin, stop);
+        if (line) line->append(begin, stop);
         position_ = static_cast<std::size_t>(stop - buffer_.begin());
         if (stop == end) continue;
         ++position_;
-        if (*stop == LineFeed) return line;
+        if (*stop == LineFeed) return;
         if (*stop == EndOfFileMark) ended_ = true;
     }
-    return line;
 }
 
 bool LineReader::Refill()

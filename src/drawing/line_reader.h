@@ -16,8 +16,11 @@ public:
     explicit LineReader(ByteSource& source);
 
     std::string ReadLine();
+    // Reads past the next line without keeping it: constant memory, whatever its length.
+    void SkipLine();
 
 private:
+    void Scan(std::string* line);
     bool Refill();
 
     ByteSource* source_;

@@ -126,8 +126,9 @@ std::optional<std::string> CanonicalFloatText(std::string_view text, char decima
 }
 
 // The text as a message quotes it: whole up to QuotedBytes, otherwise its beginning (ending on
-// a whole UTF-8 character) and "...", so that a 100 MB line still makes a readable message.
-constexpr std::size_t QuotedBytes = 200;
+// a whole UTF-8 character) and "...": any ordinary header value or coefficient line shows
+// whole, and a 100 MB line still makes a message of reasonable size.
+constexpr std::size_t QuotedBytes = 4096;
 
 std::string Quoted(std::string_view text)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <system_error>
 
 namespace qsplot {
 
@@ -10,6 +11,8 @@ namespace {
 // Samples a worker evaluates at a time: small enough to share the largest drawing evenly
 // among many cores, large enough that handing out blocks costs nothing.
 constexpr std::int32_t BlockSamples = 64;
+// More threads than this only wait for memory and for each other.
+constexpr int MaxWorkers = 256;
 
 }  // namespace
 
@@ -26,11 +29,16 @@ ParallelTracePoints::ParallelTracePoints(const TracePoints& source, int threads)
     // rounding mode.
     std::fenv_t environment;
     std::fegetenv(&environment);
-    for (int i = 0; i < threads; ++i) {
-        workers_.emplace_back([this, environment] {
-            std::fesetenv(&environment);
-            Work();
-        });
+    const int workers = std::min({threads, MaxWorkers, blockCount_});
+    for (int i = 0; i < workers; ++i) {
+        try {
+            workers_.emplace_back([this, environment] {
+                std::fesetenv(&environment);
+                Work();
+            });
+        } catch (const std::system_error&) {
+            break;  // the system has no more threads to give: those started do the work
+        }
     }
 }
 

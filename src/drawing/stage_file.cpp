@@ -27,14 +27,18 @@ std::string FolderOf(const std::string& path)
 }
 
 // Opens `path` for reading; a folder opens for reading here, and is refused as a file it is
-// no access to.
+// no access to. Opening does not wait (a FIFO would wait for a writer); what is not a regular
+// file (FIFO, device) is refused before a byte is read.
 int OpenForReading(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) throw PlatformError(OpenErrorMessage(path, errno));
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-        const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    const int error = ::fstat(fd, &status) != 0 ? errno
+                      : S_ISDIR(status.st_mode) ? EISDIR
+                      : !S_ISREG(status.st_mode) ? ENXIO
+                                                 : 0;
+    if (error != 0) {
         ::close(fd);
         throw PlatformError(OpenErrorMessage(path, error));
     }
@@ -54,6 +58,7 @@ std::string OpenErrorMessage(const std::string& path, int error)
     case EACCES:
     case EPERM:
     case EISDIR: return "ファイルへのアクセスが拒否されました";
+    case ENXIO: return "通常のファイルではありません";  // a FIFO, a device, a socket
     default: return IoError(error);
     }
 }

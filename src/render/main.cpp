@@ -1,16 +1,22 @@
 // qsplot-render: one drawing from the command line, saved as a picture.
 
+#include "chart/chart_raster.h"
 #include "chart/platform_error.h"
 #include "drawing/draw_command.h"
 #include "drawing/error_display.h"
 #include "drawing/user_decimal_separator.h"
 #include "render/output_file.h"
 #include "render/render_options.h"
+#include "render/terminal_text.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -21,25 +27,48 @@ constexpr int ExitRefused = 1;
 constexpr int ExitPlatformError = 2;
 constexpr int ExitUsage = 64;
 
-void PrintLine(std::FILE* stream, std::string_view text)
+// Every line on stderr is one line a terminal shows as it stands.
+void PrintError(std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fputc('\n', stream);
+    const std::string line = TerminalSafe(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 class TerminalMessages final : public MessageDisplay {
 public:
-    void Show(std::string_view message) override { PrintLine(stderr, message); }
+    void Show(std::string_view message) override { PrintError(message); }
 };
 
-// A headless tool keeps its terminal for its own messages.
-void DiscardQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+// A headless tool keeps its terminal for its own messages; a fatal one (Qt cannot start)
+// ends the run as a platform error instead of an abort.
+void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtFatalMsg) return;
+    PrintError("qsplot-render: " + message.simplified().toStdString());
+    std::_Exit(ExitPlatformError);
+}
+
+int PrintUsageError(const UsageError& usage)
+{
+    PrintError("qsplot-render: " + usage.message);
+    return ExitUsage;
+}
+
+std::optional<UsageError> RefusedOutput(const RenderOptions& options)
+{
+    const auto stages = static_cast<std::size_t>(ProfileOf(options.request.multiple).stagesInUse);
+    const auto stage = StageFileAt(options.output.path, std::span(options.request.stagePaths).first(stages));
+    if (!stage) return std::nullopt;
+    return UsageError{"the output '" + options.output.path + "' is the stage file '" + *stage +
+                      "', which is never written (see qsplot-render --help)"};
+}
 
 int Render(const RenderOptions& options)
 {
     ChartPicture picture;
     TerminalMessages messages;
     try {
+        LoadChartFont();  // before the stage files take descriptors a font file may need
         const DrawSettings settings{UserDecimalSeparator(), options.threads};
         if (RunDrawCommand(options.request, picture, messages, settings) != DrawOutcome::Drawn) {
             return ExitRefused;
@@ -47,28 +76,40 @@ int Render(const RenderOptions& options)
         SaveRenderedPicture(picture.Raster(), options.output);
         return ExitDrawn;
     } catch (const PlatformError& error) {
-        PrintLine(stderr, ErrorDisplayText(error.message()));
+        PrintError(ErrorDisplayText(error.message()));
         return ExitPlatformError;
     }
+}
+
+int Run(int argc, char** argv)
+{
+    qInstallMessageHandler(OnQtMessage);
+    GuardOutputAgainstSignals();
+    // Text is painted with Qt's font engine, which needs no display on this platform, whatever
+    // platform the environment names for other programs.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const auto parsed = ParseRenderArguments(arguments);
+    if (const auto* help = std::get_if<HelpRequested>(&parsed)) {
+        std::fputs(help->text.c_str(), stdout);
+        return ExitDrawn;
+    }
+    if (const auto* usage = std::get_if<UsageError>(&parsed)) return PrintUsageError(*usage);
+    const auto& options = std::get<RenderOptions>(parsed);
+    if (const auto refused = RefusedOutput(options)) return PrintUsageError(*refused);
+    return Render(options);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(DiscardQtMessages);
-    // Text is painted with Qt's font engine, which needs no display on this platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-
-    const auto parsed = ParseRenderArguments(QCoreApplication::arguments());
-    if (const auto* help = std::get_if<HelpRequested>(&parsed)) {
-        std::fputs(help->text.c_str(), stdout);
-        return ExitDrawn;
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        PrintError(ErrorDisplayText(std::string(OutOfMemoryMessage)));
+        return ExitPlatformError;
     }
-    if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-        PrintLine(stderr, "qsplot-render: " + usage->message);
-        return ExitUsage;
-    }
-    return Render(std::get<RenderOptions>(parsed));
 }

@@ -1,14 +1,43 @@
 #pragma once
 
+#include "chart/chart_export.h"
 #include "chart/chart_raster.h"
 
+#include <optional>
+#include <span>
 #include <string>
 
 namespace qsplot {
 
-// Saves the picture to `path`: a PNG when the name ends in ".png", otherwise the bitmap the
-// window saves. The file appears complete or not at all: on failure no file is created or
-// changed. Throws PlatformError with the texts of the bitmap export.
-void SaveRenderedPicture(const ChartRaster& raster, const std::string& path);
+// The output name that means standard output.
+inline constexpr const char* StandardOutputName = "-";
+
+// Where qsplot-render writes its picture, and in which format.
+struct OutputTarget {
+    std::string path = ChartBitmapName;  // the bytes of the command line
+    PictureFormat format = PictureFormat::Bitmap;
+};
+
+// The format an output name asks for by its extension, in any case: ".bmp" or ".png"; a name
+// without one (standard output, a device) gets the bitmap. Any other extension: none.
+std::optional<PictureFormat> PictureFormatOf(const std::string& path);
+
+// True for a name ending in ".efc", in any case: the extension of stage files, never written.
+bool HasStageFileExtension(const std::string& path);
+
+// The stage path whose file `output` would replace, through symbolic links, if any.
+std::optional<std::string> StageFileAt(const std::string& output, std::span<const std::string> stagePaths);
+
+// Saves the picture. A regular file (or a new one) is replaced atomically: the picture appears
+// whole or not at all, with the permission bits of the file it replaces; no temporary name
+// stays behind. Symbolic links are written through; devices, FIFOs and standard output are
+// written in place. A file that cannot be opened for writing is refused with the creation
+// error, as the window's save refuses it; in a folder that takes no new names, a writable file
+// is written in place. Throws PlatformError with the texts of the bitmap export.
+void SaveRenderedPicture(const ChartRaster& raster, const OutputTarget& target);
+
+// For the whole run: SIGINT, SIGTERM and SIGHUP remove a temporary name before they end the
+// program; SIGXFSZ and SIGPIPE are ignored, so that writes report EFBIG and EPIPE.
+void GuardOutputAgainstSignals();
 
 }  // namespace qsplot

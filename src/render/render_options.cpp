@@ -2,11 +2,11 @@
 
 #include "drawing/parallel_trace_points.h"
 
-#include <QCommandLineParser>
-#include <QFile>
-
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
+#include <vector>
 
 namespace qsplot {
 
@@ -14,11 +14,45 @@ namespace {
 
 constexpr std::array<std::string_view, 5> ColourNames = {"black", "red", "blue", "lime", "aqua"};
 
-std::optional<int> ToInt(const QString& text)
+struct Option {
+    char shortName;
+    std::string_view longName;
+    std::string_view valueName;  // empty for a switch
+    std::string_view help;
+};
+
+constexpr std::array<Option, 7> Options = {{
+    {'m', "multiple", "N", "Rate change: 16, 8, 4 or 2 (default: 2, 4, 8 or 16 for 1 to 4 stage files)."},
+    {'d', "decimation", "", "Decimation mode (default: interpolation)."},
+    {'f', "flat", "K", "Stage K (1..4) is flat; may be repeated."},
+    {'c', "colour", "C", "Trace colour: black, red, blue, lime, aqua or an item index (default: black)."},
+    {'o', "output", "FILE",
+     "Picture to write: FILE.bmp (the window's bitmap) or FILE.png, in any case; - writes the bitmap to "
+     "standard output (default: qsPlot.bmp)."},
+    {'j', "threads", "N", "Threads that evaluate the response (default: all cores)."},
+    {'h', "help", "", "Show this help."},
+}};
+
+std::string HelpText(const std::string& program)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? std::optional(value) : std::nullopt;
+    std::string text = "Usage: " + program + " [options] STAGE_FILE [STAGE_FILE ...]\n"
+                       "Draws the amplitude response of a filter cascade on the qsplot chart and saves the "
+                       "picture.\n\nOptions:\n";
+    for (const auto& option : Options) {
+        std::string names = "  -" + std::string(1, option.shortName) + ", --" + std::string(option.longName);
+        if (!option.valueName.empty()) names += " <" + std::string(option.valueName) + ">";
+        names.resize(std::max<std::size_t>(names.size() + 1, 23), ' ');
+        text += names + std::string(option.help) + "\n";
+    }
+    return text + "\nArguments:\n  STAGE_FILE           The efc file of each stage, stage 1 first.\n";
+}
+
+std::optional<int> ToInt(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
 }
 
 // The rate change's item index: 16 -> 0, 8 -> 1, 4 -> 2, 2 -> 3.
@@ -33,76 +67,158 @@ std::optional<RateMultiple> MultipleOf(int factor)
     }
 }
 
-std::optional<std::int32_t> ColourIndexOf(const QString& text)
+std::optional<std::int32_t> ColourIndexOf(std::string_view text)
 {
     for (std::size_t i = 0; i < ColourNames.size(); ++i) {
-        if (text.toStdString() == ColourNames[i]) return static_cast<std::int32_t>(i);
+        if (text == ColourNames[i]) return static_cast<std::int32_t>(i);
     }
     return ToInt(text);
 }
 
 UsageError Usage(const std::string& what) { return {what + " (see qsplot-render --help)"}; }
 
+// The command line split into options with their values and stage files.
+struct SplitArguments {
+    std::vector<std::pair<char, std::string>> options;  // by short name, in order
+    std::vector<std::string> files;
+};
+
+const Option* FindOption(char shortName)
+{
+    const auto found = std::ranges::find(Options, shortName, &Option::shortName);
+    return found == Options.end() ? nullptr : &*found;
+}
+
+const Option* FindOption(std::string_view longName)
+{
+    const auto found = std::ranges::find(Options, longName, &Option::longName);
+    return found == Options.end() ? nullptr : &*found;
+}
+
+std::variant<SplitArguments, UsageError> Split(std::span<const std::string> arguments)
+{
+    SplitArguments split;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            split.files.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name", "--name=value", "--name value"; "-x", "-xvalue", "-x value", "-dh".
+        const bool isLong = argument.starts_with("--");
+        std::size_t at = isLong ? 2 : 1;
+        while (at < argument.size()) {
+            const Option* option = nullptr;
+            std::optional<std::string> value;
+            if (isLong) {
+                const auto equals = argument.find('=', at);
+                option = FindOption(std::string_view(argument).substr(at, equals - at));
+                if (equals != std::string::npos) value = argument.substr(equals + 1);
+                at = argument.size();
+            } else {
+                option = FindOption(argument[at++]);
+                if (option && !option->valueName.empty() && at < argument.size()) {
+                    value = argument.substr(at);
+                    at = argument.size();
+                }
+            }
+            if (!option) return Usage("unknown option '" + argument + "'");
+            if (option->valueName.empty()) {
+                if (value) return Usage("option '" + argument + "' takes no value");
+                split.options.emplace_back(option->shortName, "");
+                continue;
+            }
+            if (!value) {
+                if (++i == arguments.size()) return Usage("option '" + argument + "' needs a value");
+                value = arguments[i];
+            }
+            split.options.emplace_back(option->shortName, *value);
+        }
+    }
+    return split;
+}
+
+std::optional<UsageError> ApplyOption(char name, const std::string& value, RenderOptions& options)
+{
+    auto& request = options.request;
+    switch (name) {
+    case 'd': request.mode = 1; return std::nullopt;
+    case 'f': {
+        const auto stage = ToInt(value);
+        if (!stage || *stage < 1 || *stage > 4) return Usage("a flat stage is a number from 1 to 4");
+        request.stageFlat[static_cast<std::size_t>(*stage - 1)] = true;
+        return std::nullopt;
+    }
+    case 'c': {
+        const auto index = ColourIndexOf(value);
+        if (!index) return Usage("unknown colour '" + value + "'");
+        request.colourIndex = *index;
+        return std::nullopt;
+    }
+    case 'o': {
+        if (value.empty()) return Usage("the output name is empty");
+        if (HasStageFileExtension(value)) {
+            return Usage("the output '" + value + "' ends in .efc, the extension of stage files, which are never written");
+        }
+        const auto format = PictureFormatOf(value);
+        if (!format) return Usage("the output '" + value + "' must end in .bmp or .png (in any case)");
+        options.output = {value, *format};
+        return std::nullopt;
+    }
+    case 'j': {
+        const auto count = ToInt(value);
+        if (!count || *count < 1) return Usage("the thread count is a number from 1 up");
+        options.threads = *count;
+        return std::nullopt;
+    }
+    default: return std::nullopt;  // -m is read with the stage files
+    }
+}
+
+std::optional<int> FactorOf(const SplitArguments& split)
+{
+    std::optional<int> factor = 2 << std::min<std::size_t>(split.files.size() - 1, 3);
+    for (const auto& [name, value] : split.options) {
+        if (name == 'm') factor = ToInt(value);
+    }
+    return factor;
+}
+
 }  // namespace
 
-ParsedArguments ParseRenderArguments(const QStringList& arguments)
+ParsedArguments ParseRenderArguments(std::span<const std::string> arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Draws the amplitude response of a filter cascade on the qsplot chart and saves the "
-        "picture as a bitmap.");
-    const QCommandLineOption multiple({"m", "multiple"}, "Rate change: 16, 8, 4 or 2 (default: 2, 4, 8 or 16 for 1 to 4 stage files).", "N");
-    const QCommandLineOption decimation({"d", "decimation"}, "Decimation mode (default: interpolation).");
-    const QCommandLineOption flat({"f", "flat"}, "Stage K (1..4) is flat; may be repeated.", "K");
-    const QCommandLineOption colour({"c", "colour"}, "Trace colour: black, red, blue, lime, aqua or an item index (default: black).", "C");
-    const QCommandLineOption output({"o", "output"}, "Picture to write; a name ending in .png writes a PNG (default: qsPlot.bmp).", "FILE");
-    const QCommandLineOption threads({"j", "threads"}, "Threads that evaluate the response (default: all cores).", "N");
-    const QCommandLineOption help({"h", "help"}, "Show this help.");
-    parser.addOptions({multiple, decimation, flat, colour, output, threads, help});
-    parser.addPositionalArgument("STAGE_FILE", "The efc file of each stage, stage 1 first.", "STAGE_FILE [STAGE_FILE ...]");
-
-    if (!parser.parse(arguments)) return Usage(parser.errorText().toStdString());
-    if (parser.isSet(help)) return HelpRequested{parser.helpText().toStdString()};
+    const auto splitOrError = Split(arguments);
+    if (const auto* usage = std::get_if<UsageError>(&splitOrError)) return *usage;
+    const auto& split = std::get<SplitArguments>(splitOrError);
+    if (std::ranges::any_of(split.options, [](const auto& option) { return option.first == 'h'; })) {
+        return HelpRequested{HelpText(arguments.empty() ? "qsplot-render" : arguments[0])};
+    }
 
     RenderOptions options;
     options.threads = AvailableCores();
     auto& request = options.request;
     request.clearBeforeDraw = true;
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) return Usage("no stage file given");
+    if (split.files.empty()) return Usage("no stage file given");
 
-    const auto factor = parser.isSet(multiple) ? ToInt(parser.value(multiple))
-                                               : std::optional(2 << std::min<qsizetype>(files.size() - 1, 3));
+    const auto factor = FactorOf(split);
     const auto chosen = factor ? MultipleOf(*factor) : std::nullopt;
     if (!chosen) return Usage("the rate change must be 16, 8, 4 or 2");
     request.multiple = *chosen;
-    request.mode = parser.isSet(decimation) ? 1 : 0;
-
-    const auto stages = ProfileOf(request.multiple).stagesInUse;
-    if (files.size() > stages) {
+    const auto stages = static_cast<std::size_t>(ProfileOf(request.multiple).stagesInUse);
+    if (split.files.size() > stages) {
         return Usage("rate change " + std::to_string(*factor) + " takes " + std::to_string(stages) +
                      " stage file(s)");
     }
-    for (qsizetype s = 0; s < files.size(); ++s) {
-        request.stagePaths[static_cast<std::size_t>(s)] = QFile::encodeName(files[s]).toStdString();
-    }
+    std::ranges::copy(split.files, request.stagePaths.begin());
 
-    for (const auto& text : parser.values(flat)) {
-        const auto stage = ToInt(text);
-        if (!stage || *stage < 1 || *stage > 4) return Usage("a flat stage is a number from 1 to 4");
-        request.stageFlat[static_cast<std::size_t>(*stage - 1)] = true;
-    }
-    if (parser.isSet(colour)) {
-        const auto index = ColourIndexOf(parser.value(colour));
-        if (!index) return Usage("unknown colour '" + parser.value(colour).toStdString() + "'");
-        request.colourIndex = *index;
-    }
-    if (parser.isSet(output)) options.output = QFile::encodeName(parser.value(output)).toStdString();
-    if (options.output.empty()) return Usage("the output name is empty");
-    if (parser.isSet(threads)) {
-        const auto count = ToInt(parser.value(threads));
-        if (!count || *count < 1) return Usage("the thread count is a number from 1 up");
-        options.threads = *count;
+    for (const auto& [name, value] : split.options) {
+        if (const auto usage = ApplyOption(name, value, options)) return *usage;
     }
     return options;
 }

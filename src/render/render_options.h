@@ -1,9 +1,9 @@
 #pragma once
 
 #include "drawing/draw_request.h"
+#include "render/output_file.h"
 
-#include <QStringList>
-
+#include <span>
 #include <string>
 #include <variant>
 
@@ -11,9 +11,9 @@ namespace qsplot {
 
 // What one run of qsplot-render is asked to do.
 struct RenderOptions {
-    DrawRequest request;             // clearBeforeDraw always set
-    std::string output = "qsPlot.bmp";
-    int threads = 1;                 // threads that evaluate the response: -j, or all cores
+    DrawRequest request;  // clearBeforeDraw always set
+    OutputTarget output;
+    int threads = 1;      // threads that evaluate the response: -j, or all cores
 };
 
 struct UsageError {
@@ -26,7 +26,9 @@ struct HelpRequested {
 
 using ParsedArguments = std::variant<RenderOptions, UsageError, HelpRequested>;
 
-// Reads the command line (arguments[0] is the program name).
-ParsedArguments ParseRenderArguments(const QStringList& arguments);
+// Reads the command line as the bytes it is made of (arguments[0] is the program name), so
+// that every path names the file it names on the system. Options may come before, between
+// and after the stage files; "--" ends them.
+ParsedArguments ParseRenderArguments(std::span<const std::string> arguments);
 
 }  // namespace qsplot

@@ -3,6 +3,7 @@
 #include "drawing/cascade_response.h"
 #include "drawing/efc_reader.h"
 #include "drawing/stage_file.h"
+#include "support/file_contents.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,9 @@ namespace qsplot {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Contents;
 
 const char* const ExampleFiles[] = {"hb64_2fs.efc", "hb20_4fs.efc", "hb12_8fs.efc", "hb10_16fs.efc"};
-
-std::string Contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::vector<StageFilter> ReadExamples()
 {

@@ -133,17 +133,19 @@ TEST(ParseFloat, RefusesOtherFormsQuotingTheWholeText)
 
 TEST(ParseFloat, QuotesLongTextsByTheirBeginning)
 {
+    constexpr std::size_t whole = 4096;  // the longest text quoted whole
     const std::string japanese = "\xE3\x81\x82";  // one character of three bytes
     const struct {
         std::string text;
         std::string quoted;
     } cases[] = {
-        {std::string(200, 'x'), std::string(200, 'x')},
-        {std::string(201, 'x'), std::string(200, 'x') + "..."},
-        {std::string(199, 'x') + japanese + "tail", std::string(199, 'x') + "..."},
-        {std::string(198, 'x') + japanese + "tail", std::string(198, 'x') + "..."},
-        {std::string(197, 'x') + japanese + "tail", std::string(197, 'x') + japanese + "..."},
-        {"1" + std::string(100000000, '0'), "1" + std::string(199, '0') + "..."},  // too large, and a 100 MB line
+        {std::string(300, 'x'), std::string(300, 'x')},  // a long line of an ordinary file
+        {std::string(whole, 'x'), std::string(whole, 'x')},
+        {std::string(whole + 1, 'x'), std::string(whole, 'x') + "..."},
+        {std::string(whole - 1, 'x') + japanese + "tail", std::string(whole - 1, 'x') + "..."},
+        {std::string(whole - 2, 'x') + japanese + "tail", std::string(whole - 2, 'x') + "..."},
+        {std::string(whole - 3, 'x') + japanese + "tail", std::string(whole - 3, 'x') + japanese + "..."},
+        {"1" + std::string(100000000, '0'), "1" + std::string(whole - 1, '0') + "..."},  // too large, and a 100 MB line
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.size());

@@ -1,6 +1,7 @@
 // qsplot-render run as a process: its exit codes, its messages and the picture it leaves.
 
 #include "support/efc_text.h"
+#include "support/file_contents.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace qsplot {
 namespace {
 
 using testing::Efc;
+using testing::Contents;
 using testing::TempFolder;
 
 namespace fs = std::filesystem;
@@ -45,14 +47,6 @@ QString Example(const char* name) { return QString(QSPLOT_EXAMPLES_DIR) + "/" + 
 
 const QStringList X16Examples = {Example("hb64_2fs.efc"), Example("hb20_4fs.efc"), Example("hb12_8fs.efc"),
                                  Example("hb10_16fs.efc")};
-
-std::string Contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 TEST(QsplotRender, RendersTheExamplesSilently)
 {

@@ -1,0 +1,397 @@
+// qsplot-render under faults, run as a process with the bytes of its command line as given:
+// limits, signals, odd files and odd names. Nothing may be lost or clobbered, nothing may abort.
+
+#include "support/efc_text.h"
+#include "support/file_contents.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qsplot {
+namespace {
+
+using testing::Efc;
+using testing::Contents;
+using testing::TempFolder;
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int exitCode;     // -1 when ended by a signal
+    int signal = 0;   // the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+// Runs `command` (its first word a program on PATH or a path) in `folder`, with the extra
+// environment settings, reading its output as bytes.
+Run RunRaw(const fs::path& folder, const std::vector<std::string>& command,
+           const std::vector<std::string>& environment = {})
+{
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::close_range(3, ~0U, 0);  // only what the program opens itself counts against its limits
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        ::setenv("LC_ALL", "C.UTF-8", 1);  // the system's own error texts in English
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::unsetenv("DISPLAY");
+        for (const auto& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
+        std::vector<char*> argv;
+        for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    Run run{};
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* sinks[2] = {&run.out, &run.err};
+    int open = 2;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (::poll(fds, 2, 1000) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[65536];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    if (open > 0) ::kill(child, SIGKILL);
+    for (const auto& fd : fds) {
+        if (fd.fd >= 0) ::close(fd.fd);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status)) {
+        run.exitCode = WEXITSTATUS(status);
+    } else {
+        run.exitCode = -1;
+        run.signal = WTERMSIG(status);
+    }
+    return run;
+}
+
+std::vector<std::string> Render(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), QSPLOT_RENDER);
+    return arguments;
+}
+
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return names;
+}
+
+#ifdef QSPLOT_SANITIZED
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+// The sanitizers reserve terabytes of address space and need descriptors of their own.
+constexpr const char* SanitizedLimits = "limits of memory and descriptors do not apply to a sanitized build";
+
+bool IsOneLine(const std::string& text) { return text.ends_with('\n') && text.find('\n') == text.size() - 1; }
+
+bool HasProgram(const std::string& name)
+{
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A stage file of one coefficient, and the picture qsplot-render draws of it unhindered.
+class RenderFaultsTest : public ::testing::Test {
+protected:
+    RenderFaultsTest()
+    {
+        stage_ = folder_.Write("stage.efc", Efc("2", "zero", "1", {"1"}));
+        const auto drawn = RunRaw(folder_.Path(), Render({"-o", "reference.bmp", stage_}));
+        EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+        reference_ = Contents(folder_ / "reference.bmp");
+        fs::remove(folder_ / "reference.bmp");
+        std::ofstream(folder_ / "old.bmp") << "an earlier picture";
+    }
+
+    // What must hold after a run that failed: the old picture as it was, no other file.
+    void ExpectNothingTouched(const fs::path& folder)
+    {
+        EXPECT_EQ(Contents(folder / "old.bmp"), "an earlier picture");
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"old.bmp", "stage.efc"}));
+    }
+
+    TempFolder folder_;
+    std::string stage_;
+    std::string reference_;
+};
+
+TEST_F(RenderFaultsTest, AnOutputThatIsAStageFileIsRefusedAsUsage)
+{
+    fs::create_symlink("stage.efc", folder_ / "link.bmp");
+    const std::string stageText = Contents(stage_);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } cases[] = {
+        {{"-o", "stage.efc", "stage.efc"}, "ends in .efc"},
+        {{"-o", "other.EFC", "stage.efc"}, "ends in .efc"},
+        {{"-o", "link.bmp", "stage.efc"}, "is the stage file 'stage.efc'"},
+        {{"-o", "chart.jpg", "stage.efc"}, "must end in .bmp or .png"},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunRaw(folder_.Path(), Render(c.arguments));
+        EXPECT_EQ(run.exitCode, 64);
+        EXPECT_TRUE(run.err.starts_with("qsplot-render: ") && IsOneLine(run.err)) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(Contents(stage_), stageText);
+    }
+    fs::remove(folder_ / "link.bmp");
+    ExpectNothingTouched(folder_.Path());
+}
+
+TEST_F(RenderFaultsTest, StandardOutputGetsThePictureAndLimitsEndWithTheirMessage)
+{
+    const auto piped = RunRaw(folder_.Path(), Render({"-o", "-", stage_}));
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_TRUE(piped.out == reference_);
+
+    if (!HasProgram("prlimit")) GTEST_SKIP() << "prlimit is not installed";
+    const struct {
+        const char* limit;
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {"--fsize=100000", {"-o", "old.bmp", stage_}, "ストリームへの書き込みエラー.\n"},
+        {"--fsize=1000", {"-o", "old.png", stage_}, "ストリームへの書き込みエラー.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        std::vector<std::string> command = {"prlimit", c.limit, "--"};
+        for (const auto& word : Render(c.arguments)) command.push_back(word);
+        const auto run = RunRaw(folder_.Path(), command);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, c.err);
+        ExpectNothingTouched(folder_.Path());
+    }
+}
+
+TEST_F(RenderFaultsTest, RunningOutOfMemoryIsAPlatformErrorNotAnAbort)
+{
+    if (!HasProgram("prlimit")) GTEST_SKIP() << "prlimit is not installed";
+    if (Sanitized) GTEST_SKIP() << SanitizedLimits;
+    const auto run = RunRaw(folder_.Path(), {"prlimit", "--as=120000000", "--", QSPLOT_RENDER, "-o", "old.bmp", stage_});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "メモリが不足しています.\n");
+    ExpectNothingTouched(folder_.Path());
+}
+
+TEST_F(RenderFaultsTest, ThreadsThatCannotStartLeaveFewerWorkersAndTheSamePicture)
+{
+    if (!HasProgram("prlimit")) GTEST_SKIP() << "prlimit is not installed";
+    // The process limit binds only users other than root.
+    std::vector<std::string> command = {"prlimit", "--nproc=8", "--"};
+    if (::geteuid() == 0) {
+        if (!HasProgram("setpriv")) GTEST_SKIP() << "setpriv is not installed";
+        fs::permissions(folder_.Path(), fs::perms::all);
+        command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    for (const auto& word : Render({"-j", "1000", "-o", "many.bmp", stage_})) command.push_back(word);
+    const auto run = RunRaw(folder_.Path(), command);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(Contents(folder_ / "many.bmp") == reference_);
+}
+
+TEST_F(RenderFaultsTest, EachSignalDuringTheSaveLeavesNoTemporaryName)
+{
+    if (!HasProgram("gdb")) GTEST_SKIP() << "gdb is not installed; it holds the save at its rename";
+    for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {
+        SCOPED_TRACE(signal);
+        // Stopped where the picture has a hidden name and is about to take its own.
+        const auto run = RunRaw(folder_.Path(), {"gdb", "-nx", "-batch", "-ex", "set breakpoint pending on", "-ex",
+                                                 std::string("handle ") + signal + " nostop noprint pass", "-ex",
+                                                 "break rename", "-ex", "run", "-ex", std::string("signal ") + signal,
+                                                 "--args", QSPLOT_RENDER, "-o", "old.bmp", stage_});
+        EXPECT_NE(run.out.find("hit Breakpoint 1"), std::string::npos) << run.out << run.err;
+        EXPECT_NE(run.out.find("/.qsplot-"), std::string::npos) << "no hidden name at the rename: " << run.out;
+        EXPECT_NE(run.out.find("terminated with signal " + std::string(signal)), std::string::npos) << run.out;
+        ExpectNothingTouched(folder_.Path());
+    }
+}
+
+TEST_F(RenderFaultsTest, StageFilesThatAreNotRegularFilesAreRefusedAtOnce)
+{
+    ASSERT_EQ(::mkfifo((folder_ / "pipe.efc").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder_ / "zero.efc");
+    for (const char* stage : {"pipe.efc", "zero.efc"}) {
+        SCOPED_TRACE(stage);
+        const auto run = RunRaw(folder_.Path(), Render({"-o", "old.bmp", stage}));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "通常のファイルではありません.\n");
+        EXPECT_EQ(Contents(folder_ / "old.bmp"), "an earlier picture");
+    }
+}
+
+// Lines 1, 4, 6 and 7 are never used: however long, they take no memory. Here each is 160 MB
+// (a sparse file), under a limit of 170 MB of address space for the whole run.
+TEST_F(RenderFaultsTest, UnusedLinesOfAnyLengthTakeNoMemory)
+{
+    if (!HasProgram("prlimit")) GTEST_SKIP() << "prlimit is not installed";
+    if (Sanitized) GTEST_SKIP() << SanitizedLimits;
+    const auto path = folder_ / "long.efc";
+    const auto write = [&path](std::streamoff unusedLength) {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        const auto unusedLine = [&] { file.seekp(unusedLength, std::ios::cur); file << "\n"; };
+        unusedLine();
+        file << "order:2\nphase:zero\n";
+        unusedLine();
+        file << "coefficients:1\n";
+        unusedLine();
+        unusedLine();
+        file << "1\n";
+    };
+    const std::vector<std::string> command = {"prlimit", "--as=170000000", "--", QSPLOT_RENDER, "-o", "long.bmp", "long.efc"};
+    write(0);
+    ASSERT_EQ(RunRaw(folder_.Path(), command).exitCode, 0);
+    const auto expected = Contents(folder_ / "long.bmp");
+    write(160'000'000);
+    const auto run = RunRaw(folder_.Path(), command);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contents(folder_ / "long.bmp") == expected);
+}
+
+// What the window's save refuses, qsplot-render refuses; what it may write, it writes.
+TEST_F(RenderFaultsTest, AFileTheUserMayNotWriteIsRefusedAndAClosedFolderIsWrittenInPlace)
+{
+    std::vector<std::string> asUser;
+    if (::geteuid() == 0) {  // root writes anything: run as nobody
+        if (!HasProgram("setpriv")) GTEST_SKIP() << "setpriv is not installed";
+        asUser = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    const auto as = [&](std::vector<std::string> arguments) {
+        auto command = asUser;
+        for (const auto& word : Render(std::move(arguments))) command.push_back(word);
+        return command;
+    };
+    fs::permissions(folder_.Path(), fs::perms::all);
+    fs::permissions(folder_ / "old.bmp", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto refused = RunRaw(folder_.Path(), as({"-o", "old.bmp", stage_}));
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "ファイル \"" + (folder_ / "old.bmp").string() + "\". Permission denied を作成できません.\n");
+    ExpectNothingTouched(folder_.Path());
+
+    const auto closed = folder_ / "closed";
+    fs::create_directory(closed);
+    std::ofstream(closed / "open.bmp") << "an earlier picture";
+    fs::permissions(closed / "open.bmp", fs::perms(0666));
+    fs::permissions(closed, fs::perms(0555));
+    const auto written = RunRaw(folder_.Path(), as({"-o", "closed/open.bmp", stage_}));
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_TRUE(Contents(closed / "open.bmp") == reference_);
+    EXPECT_EQ(Names(closed), std::vector<std::string>{"open.bmp"});
+    const auto notCreated = RunRaw(folder_.Path(), as({"-o", "closed/new.bmp", stage_}));
+    EXPECT_EQ(notCreated.exitCode, 2);
+    EXPECT_EQ(Names(closed), std::vector<std::string>{"open.bmp"});
+    fs::permissions(closed, fs::perms::all);
+}
+
+TEST_F(RenderFaultsTest, RunsOnItsOwnPlatformWhateverTheEnvironmentNames)
+{
+    for (const char* platform : {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORM=wayland", "QT_QPA_PLATFORM=nonesuch"}) {
+        SCOPED_TRACE(platform);
+        const auto run = RunRaw(folder_.Path(), Render({"-o", "chart.bmp", stage_}), {platform});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(Contents(folder_ / "chart.bmp") == reference_);
+    }
+}
+
+// However few descriptors are left, either the whole picture or a one-line failure: never a
+// chart with boxes for labels.
+TEST_F(RenderFaultsTest, FewDescriptorsGiveThePictureOrOneLineAndNeverBoxes)
+{
+    if (!HasProgram("prlimit")) GTEST_SKIP() << "prlimit is not installed";
+    if (Sanitized) GTEST_SKIP() << SanitizedLimits;
+    const std::vector<std::string> stages = {stage_, stage_, stage_, stage_};
+    auto arguments = std::vector<std::string>{"-o", "chart.bmp"};
+    arguments.insert(arguments.end(), stages.begin(), stages.end());
+    const auto unhindered = RunRaw(folder_.Path(), Render(arguments));
+    ASSERT_EQ(unhindered.exitCode, 0);
+    const auto whole = Contents(folder_ / "chart.bmp");
+    int drawn = 0;
+    for (int descriptors = 4; descriptors <= 16; ++descriptors) {  // 3 leave none for the loader
+        SCOPED_TRACE(descriptors);
+        fs::remove(folder_ / "chart.bmp");
+        std::vector<std::string> command = {"prlimit", "--nofile=" + std::to_string(descriptors), "--"};
+        for (const auto& word : Render(arguments)) command.push_back(word);
+        const auto run = RunRaw(folder_.Path(), command);
+        if (run.exitCode == 0) {
+            ++drawn;
+            EXPECT_TRUE(Contents(folder_ / "chart.bmp") == whole);
+        } else {
+            EXPECT_EQ(run.exitCode, 2) << run.err;
+            EXPECT_TRUE(IsOneLine(run.err)) << run.err;
+            EXPECT_FALSE(fs::exists(folder_ / "chart.bmp"));
+        }
+    }
+    EXPECT_GT(drawn, 0);
+}
+
+TEST_F(RenderFaultsTest, MessagesAreOneSafeLineAndNamesAreTheBytesGiven)
+{
+    const struct {
+        const char* name;
+        std::string file;
+        std::string err;
+    } cases[] = {
+        {"escape bytes in a header value", Efc("\x1B]0;owned\x07\x1B[2J", "zero", "1", {"1"}),
+         "'\\x1B]0;owned\\x07\\x1B[2J' は整数ではありません.\n"},
+        {"a coefficient of a few hundred bytes", Efc("2", "zero", "1", {std::string(600, '7') + "x"}),
+         "'" + std::string(600, '7') + "x' は浮動小数点数ではありません.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = RunRaw(folder_.Path(), Render({"-o", "old.bmp", folder_.Write("bad.efc", c.file)}));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, c.err);
+    }
+
+    const std::string odd = "st\xE9 \xFF.efc";  // Latin-1 bytes, not UTF-8
+    folder_.Write(odd, Efc("2", "zero", "1", {"1"}));
+    const auto drawn = RunRaw(folder_.Path(), Render({"-o", "caf\xE9.bmp", odd}));
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_TRUE(fs::exists(folder_ / "caf\xE9.bmp"));
+
+    const auto missing = RunRaw(folder_.Path(), Render({"-o", "new\nline\xE9/x.bmp", odd}));
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(IsOneLine(missing.err)) << missing.err;
+    EXPECT_NE(missing.err.find("new\\x0Aline\\xE9/x.bmp"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace qsplot

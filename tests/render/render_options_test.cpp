@@ -1,0 +1,123 @@
+#include "render/render_options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qsplot {
+namespace {
+
+ParsedArguments Parse(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "qsplot-render");
+    return ParseRenderArguments(arguments);
+}
+
+TEST(RenderOptions, ReadsEveryFormOfTheOptionsAndKeepsPathsAsBytes)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::function<void(const RenderOptions&)> check;
+    } cases[] = {
+        {"defaults", {"a.efc"}, [](const RenderOptions& o) {
+             EXPECT_EQ(o.request.multiple, 3);
+             EXPECT_EQ(o.request.mode, 0);
+             EXPECT_TRUE(o.request.clearBeforeDraw);
+             EXPECT_EQ(o.output.path, "qsPlot.bmp");
+             EXPECT_EQ(o.output.format, PictureFormat::Bitmap);
+             EXPECT_GE(o.threads, 1);
+         }},
+        {"separate values", {"-m", "16", "-c", "red", "a", "b", "-f", "2", "-o", "x.png", "-j", "3"},
+         [](const RenderOptions& o) {
+             EXPECT_EQ(o.request.multiple, 0);
+             EXPECT_EQ(o.request.colourIndex, 1);
+             EXPECT_EQ(o.request.stageFlat, (std::array<bool, 4>{false, true, false, false}));
+             EXPECT_EQ(o.request.stagePaths[1], "b");
+             EXPECT_EQ(o.output.format, PictureFormat::Png);
+             EXPECT_EQ(o.threads, 3);
+         }},
+        {"attached values", {"-m8", "-f1", "-c-1", "-oout.PNG", "a"}, [](const RenderOptions& o) {
+             EXPECT_EQ(o.request.multiple, 1);
+             EXPECT_TRUE(o.request.stageFlat[0]);
+             EXPECT_EQ(o.request.colourIndex, -1);
+             EXPECT_EQ(o.output.path, "out.PNG");
+             EXPECT_EQ(o.output.format, PictureFormat::Png);
+         }},
+        {"long names", {"--multiple=4", "--decimation", "--colour", "aqua", "--output=p.Bmp", "a"},
+         [](const RenderOptions& o) {
+             EXPECT_EQ(o.request.multiple, 2);
+             EXPECT_EQ(o.request.mode, 1);
+             EXPECT_EQ(o.request.colourIndex, 4);
+             EXPECT_EQ(o.output.format, PictureFormat::Bitmap);
+         }},
+        {"standard output and devices get the bitmap", {"-o", "-", "a"}, [](const RenderOptions& o) {
+             EXPECT_EQ(o.output.path, "-");
+             EXPECT_EQ(o.output.format, PictureFormat::Bitmap);
+         }},
+        {"-- ends the options", {"--", "-d.efc"}, [](const RenderOptions& o) {
+             EXPECT_EQ(o.request.mode, 0);
+             EXPECT_EQ(o.request.stagePaths[0], "-d.efc");
+         }},
+        {"bytes that are not UTF-8", {"-o", "\xff\xfe.bmp", "st\xe9.efc"}, [](const RenderOptions& o) {
+             EXPECT_EQ(o.request.stagePaths[0], "st\xe9.efc");
+             EXPECT_EQ(o.output.path, "\xff\xfe.bmp");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = Parse(c.arguments);
+        const auto* options = std::get_if<RenderOptions>(&parsed);
+        ASSERT_NE(options, nullptr) << (std::holds_alternative<UsageError>(parsed)
+                                            ? std::get<UsageError>(parsed).message
+                                            : "help");
+        c.check(*options);
+    }
+}
+
+TEST(RenderOptions, RefusesBadUsageWithAMessageThatSaysWhy)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } cases[] = {
+        {{}, "no stage file"},
+        {{"-m", "3", "a"}, "16, 8, 4 or 2"},
+        {{"-m", "2", "a", "b"}, "takes 1 stage file"},
+        {{"a", "b", "c", "d", "e"}, "takes 4 stage file"},
+        {{"-f", "5", "a"}, "from 1 to 4"},
+        {{"-c", "green", "a"}, "unknown colour 'green'"},
+        {{"-j", "0", "a"}, "thread count"},
+        {{"-j", "2x", "a"}, "thread count"},
+        {{"--fast", "a"}, "unknown option '--fast'"},
+        {{"-x", "a"}, "unknown option '-x'"},
+        {{"a", "-o"}, "needs a value"},
+        {{"--decimation=yes", "a"}, "takes no value"},
+        {{"-o", "", "a"}, "output name is empty"},
+        {{"-o", "a.efc", "a.efc"}, "ends in .efc"},
+        {{"-o", "B.EFC", "a"}, "ends in .efc"},
+        {{"-o", "chart.jpg", "a"}, "must end in .bmp or .png"},
+        {{"-o", "chart.gif", "a"}, "must end in .bmp or .png"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = Parse(c.arguments);
+        const auto* usage = std::get_if<UsageError>(&parsed);
+        ASSERT_NE(usage, nullptr) << c.says;
+        EXPECT_NE(usage->message.find(c.says), std::string::npos) << usage->message;
+    }
+}
+
+TEST(RenderOptions, HelpWinsAndListsEveryOption)
+{
+    for (const auto& arguments : {std::vector<std::string>{"-h"}, {"a", "--help"}, {"-dh"}}) {
+        const auto parsed = Parse(arguments);
+        const auto* help = std::get_if<HelpRequested>(&parsed);
+        ASSERT_NE(help, nullptr);
+        for (const char* option : {"--multiple", "--decimation", "--flat", "--colour", "--output", "--threads", "STAGE_FILE"}) {
+            EXPECT_NE(help->text.find(option), std::string::npos) << option;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qsplot

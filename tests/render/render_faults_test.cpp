@@ -138,6 +138,23 @@ protected:
         std::ofstream(folder_ / "old.bmp") << "an earlier picture";
     }
 
+    bool CanRunAsOrdinaryUser() const { return ::geteuid() != 0 || HasProgram("setpriv"); }
+
+    // qsplot-render with `arguments` as a user who is not root: as nobody when the tests run as
+    // root, from a copy of the program that user can reach, in a folder that user may write.
+    std::vector<std::string> AsOrdinaryUser(std::vector<std::string> arguments)
+    {
+        if (::geteuid() != 0) return Render(std::move(arguments));
+        const auto program = programFolder_ / "qsplot-render";
+        if (!fs::exists(program)) fs::copy_file(QSPLOT_RENDER, program);
+        fs::permissions(programFolder_.Path(), fs::perms(0755));
+        fs::permissions(folder_.Path(), fs::perms::all);
+        std::vector<std::string> command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                            program.string()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return command;
+    }
+
     // What must hold after a run that failed: the old picture as it was, no other file.
     void ExpectNothingTouched(const fs::path& folder)
     {
@@ -146,6 +163,7 @@ protected:
     }
 
     TempFolder folder_;
+    TempFolder programFolder_;
     std::string stage_;
     std::string reference_;
 };
@@ -213,14 +231,9 @@ TEST_F(RenderFaultsTest, RunningOutOfMemoryIsAPlatformErrorNotAnAbort)
 TEST_F(RenderFaultsTest, ThreadsThatCannotStartLeaveFewerWorkersAndTheSamePicture)
 {
     if (!HasProgram("prlimit")) GTEST_SKIP() << "prlimit is not installed";
-    // The process limit binds only users other than root.
+    if (!CanRunAsOrdinaryUser()) GTEST_SKIP() << "setpriv is not installed";  // root has no process limit
     std::vector<std::string> command = {"prlimit", "--nproc=8", "--"};
-    if (::geteuid() == 0) {
-        if (!HasProgram("setpriv")) GTEST_SKIP() << "setpriv is not installed";
-        fs::permissions(folder_.Path(), fs::perms::all);
-        command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    }
-    for (const auto& word : Render({"-j", "1000", "-o", "many.bmp", stage_})) command.push_back(word);
+    for (const auto& word : AsOrdinaryUser({"-j", "1000", "-o", "many.bmp", stage_})) command.push_back(word);
     const auto run = RunRaw(folder_.Path(), command);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -288,17 +301,8 @@ TEST_F(RenderFaultsTest, UnusedLinesOfAnyLengthTakeNoMemory)
 // What the window's save refuses, qsplot-render refuses; what it may write, it writes.
 TEST_F(RenderFaultsTest, AFileTheUserMayNotWriteIsRefusedAndAClosedFolderIsWrittenInPlace)
 {
-    std::vector<std::string> asUser;
-    if (::geteuid() == 0) {  // root writes anything: run as nobody
-        if (!HasProgram("setpriv")) GTEST_SKIP() << "setpriv is not installed";
-        asUser = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    }
-    const auto as = [&](std::vector<std::string> arguments) {
-        auto command = asUser;
-        for (const auto& word : Render(std::move(arguments))) command.push_back(word);
-        return command;
-    };
-    fs::permissions(folder_.Path(), fs::perms::all);
+    if (!CanRunAsOrdinaryUser()) GTEST_SKIP() << "setpriv is not installed";  // root writes anything
+    const auto as = [this](std::vector<std::string> arguments) { return AsOrdinaryUser(std::move(arguments)); };
     fs::permissions(folder_ / "old.bmp", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const auto refused = RunRaw(folder_.Path(), as({"-o", "old.bmp", stage_}));
     EXPECT_EQ(refused.exitCode, 2);

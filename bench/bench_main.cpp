@@ -98,7 +98,7 @@ double SerialLibrarySeconds(const std::vector<StageFilter>& stages, int stride)
         for (std::int32_t k = 0; k <= last; k += stride) {
             long double product = 1;
             for (std::size_t s = 0; s < stages.size(); ++s) {
-                const auto divisor = ClockDivisor(0, 0, static_cast<int>(s) + 1);
+                const auto divisor = ClockDivisor(ProfileOf(0), 0, static_cast<int>(s) + 1);
                 long double sum = stages[s].coefficients[0];
                 for (std::int32_t n = 1; n < stages[s].count; ++n) {
                     const long double w = static_cast<long double>(k) * TwoPi / divisor / PointsFactor * n;

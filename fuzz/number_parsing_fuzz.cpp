@@ -1,7 +1,7 @@
 // The integer and floating-point parsers over any bytes: the first byte picks the decimal
 // separator, the rest is the text.
 
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 #include "drawing/number_parsing.h"
 #include "fuzz_check.h"
 

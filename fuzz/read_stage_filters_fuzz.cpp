@@ -3,7 +3,7 @@
 // (bits 6-7: whole, or a few bytes a read); bit 0 of the second byte picks the decimal separator
 // (point or comma); the rest is split into the files at each "\xFF\xFE".
 
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 #include "drawing/efc_reader.h"
 #include "fuzz_check.h"
 #include "support/memory_byte_source.h"

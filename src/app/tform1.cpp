@@ -5,7 +5,8 @@
 #include "app/push_button.h"
 #include "app/window_frame.h"
 #include "chart/chart_export.h"
-#include "chart/platform_error.h"
+#include "core/trace_colours.h"
+#include "core/platform_error.h"
 #include "drawing/error_display.h"
 #include "drawing/parallel_trace_points.h"
 #include "drawing/user_decimal_separator.h"
@@ -23,7 +24,12 @@ namespace {
 const QString Caption = "Quellspan マルチレートフィルタ周波数特性表示ツール";
 const QString ClearPathsNotice = "ファイル パス リストをクリアしてもよろしいですか？";
 const QString CreditLine = "qsplot design team  100328";
-const QStringList ColourItems = {"black", "red", "blue", "lime", "aqua"};
+QStringList ColourItems()
+{
+    QStringList items;
+    for (const auto& colour : TraceColours) items.append(QString::fromLatin1(colour.name.data(), static_cast<qsizetype>(colour.name.size())));
+    return items;
+}
 
 // Where the window was designed to stand, and its outer size with the frame; the client area
 // is what that frame leaves, and stays so where the window system reports no frame.
@@ -101,6 +107,33 @@ TForm1::TForm1(UserDialogs& dialogs, QWidget* parent)
     ConnectHandlers();
 }
 
+// Each stage row's button caption, the top of its button and flat box, and the top of its path
+// box, which the design puts 3 px higher from stage 3 on.
+struct StageRowDesign {
+    const char* caption;
+    int top;
+    int pathTop;
+};
+
+constexpr std::array<StageRowDesign, MaxStages> StageRowDesigns = {{
+    {"set1stStageFile", 32, 32},
+    {"set2ndStageFile", 64, 64},
+    {"set3rdStageFile", 96, 93},
+    {"set4thStageFile", 128, 125},
+}};
+
+void TForm1::BuildStageRows()
+{
+    for (std::size_t s = 0; s < stageRows_.size(); ++s) {
+        const auto& design = StageRowDesigns[s];
+        auto& row = stageRows_[s];
+        row.button = Bold(Place(new PushButton(design.caption, GroupBox1), 14, design.top, 107, 17));
+        row.path = Place(new QLineEdit(GroupBox1), 128, design.pathTop, 489, 20);
+        row.path->setReadOnly(true);
+        row.flat = Place(new QCheckBox("flat", GroupBox1), 632, design.top, 41, 17);
+    }
+}
+
 void TForm1::BuildLayout()
 {
     setWindowTitle(Caption);
@@ -134,19 +167,7 @@ void TForm1::BuildLayout()
 
     GroupBox1 = Place(new QGroupBox(" choose efc file  ", client_), 128, 16, 681, 161);
     Label1 = Bold(TextLabel("file path list", GroupBox1, 336, 16));
-    Button1 = Bold(Place(new PushButton("set1stStageFile", GroupBox1), 14, 32, 107, 17));
-    Button2 = Bold(Place(new PushButton("set2ndStageFile", GroupBox1), 14, 64, 107, 17));
-    Button3 = Bold(Place(new PushButton("set3rdStageFile", GroupBox1), 14, 96, 107, 17));
-    Button4 = Bold(Place(new PushButton("set4thStageFile", GroupBox1), 14, 128, 107, 17));
-    Edit1 = Place(new QLineEdit(GroupBox1), 128, 32, 489, 20);
-    Edit2 = Place(new QLineEdit(GroupBox1), 128, 64, 489, 20);
-    Edit3 = Place(new QLineEdit(GroupBox1), 128, 93, 489, 20);
-    Edit4 = Place(new QLineEdit(GroupBox1), 128, 125, 489, 20);
-    for (auto* edit : PathBoxes()) edit->setReadOnly(true);
-    CheckBox1 = Place(new QCheckBox("flat", GroupBox1), 632, 32, 41, 17);
-    CheckBox2 = Place(new QCheckBox("flat", GroupBox1), 632, 64, 41, 17);
-    CheckBox3 = Place(new QCheckBox("flat", GroupBox1), 632, 96, 41, 17);
-    CheckBox4 = Place(new QCheckBox("flat", GroupBox1), 632, 128, 41, 17);
+    BuildStageRows();
 
     RadioGroup1 = Place(new RadioGroup(" mode ", {"interpolation", "decimation"}, client_), 8, 16, 105, 57);
     RadioGroup1->SetItemIndex(0);
@@ -157,7 +178,7 @@ void TForm1::BuildLayout()
     CheckBox5 = Bold(Place(new QCheckBox("clearBeforeDraw", client_), 816, 64, 121, 17));
     CheckBox5->setChecked(true);
     ComboBox1 = Place(new QComboBox(client_), 864, 88, 65, 20);
-    ComboBox1->addItems(ColourItems);
+    ComboBox1->addItems(ColourItems());
     ComboBox1->setEditable(true);  // with case-insensitive inline completion
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCurrentIndex(0);
@@ -167,8 +188,10 @@ void TForm1::BuildLayout()
 // item of an exclusive group.
 void TForm1::SetTabOrder()
 {
-    QList<QWidget*> order = {ScrollBox1, Button1, Button2, Button3, Button4, Edit1, Edit2, Edit3, Edit4,
-                             CheckBox1, CheckBox2, CheckBox3, CheckBox4};
+    QList<QWidget*> order = {ScrollBox1};
+    for (std::size_t column = 0; column < StageRow{}.Controls().size(); ++column) {
+        for (const auto& row : stageRows_) order.append(row.Controls()[column]);
+    }
     for (const RadioGroup* group : {RadioGroup1, RadioGroup2}) {
         for (int i = 0; i < group->ItemCount(); ++i) order.append(group->Item(i));
     }
@@ -223,12 +246,14 @@ void TForm1::PlaceInFrame(QMargins frame)
     move(DesignedPosition);
 }
 
+// Stage 1's row is always in use; every other row is enabled when its stage is in use.
 void TForm1::ApplyStageEnableTable(int multiple)
 {
     const int stages = ProfileOf(multiple).stagesInUse;
-    const std::array<QWidget*, 9> controls = {Button2, Button3, Button4, Edit2, Edit3, Edit4,
-                                              CheckBox2, CheckBox3, CheckBox4};
-    for (std::size_t i = 0; i < controls.size(); ++i) controls[i]->setEnabled(static_cast<int>(i % 3) + 2 <= stages);
+    for (std::size_t s = 1; s < stageRows_.size(); ++s) {
+        const bool inUse = static_cast<int>(s) < stages;
+        for (QWidget* control : stageRows_[s].Controls()) control->setEnabled(inUse);
+    }
 }
 
 void TForm1::RadioGroup2Click() { ApplyStageEnableTable(RadioGroup2->ItemIndex()); }
@@ -237,12 +262,11 @@ void TForm1::RadioGroup1Click()
 {
     const int mode = RadioGroup1->ItemIndex();
     if (mode != rememberedMode_) {
-        const auto boxes = PathBoxes();
-        if (std::ranges::any_of(boxes, [](QLineEdit* box) { return !box->text().isEmpty(); })) {
+        if (std::ranges::any_of(stageRows_, [](const StageRow& row) { return !row.path->text().isEmpty(); })) {
             dialogs_->ShowMessage(ClearPathsNotice);
-            for (auto* box : boxes) box->clear();
+            for (const auto& row : stageRows_) row.path->clear();
         }
-        for (int i = 0; i < 4; ++i) RadioGroup2->SetItemText(i, RateLabel(i, mode));
+        for (int i = 0; i < RadioGroup2->ItemCount(); ++i) RadioGroup2->SetItemText(i, RateLabel(i, mode));
     }
     rememberedMode_ = mode;
 }
@@ -251,14 +275,14 @@ void TForm1::ChooseStageFile(int stage)
 {
     const auto chosen = OpenDialog1.Execute();
     if (!chosen) return;
-    PathBoxes()[static_cast<std::size_t>(stage)]->setText(*chosen);
+    stageRows_[static_cast<std::size_t>(stage)].path->setText(*chosen);
     // The dialog leaves the working directory at the chosen file's folder, where the next
     // saved picture lands.
     const QString folder = QFileInfo(*chosen).absolutePath();
     if (QDir::setCurrent(folder)) workingFolder_ = QFile::encodeName(folder).toStdString();
 }
 
-int TForm1::ColourIndex() const { return ColourItemIndex(ColourItems, ComboBox1->currentText()); }
+int TForm1::ColourIndex() const { return ColourItemIndex(ColourItems(), ComboBox1->currentText()); }
 
 DrawRequest TForm1::ReadDrawRequest() const
 {
@@ -266,11 +290,9 @@ DrawRequest TForm1::ReadDrawRequest() const
     request.clearBeforeDraw = CheckBox5->isChecked();
     request.mode = RadioGroup1->ItemIndex();
     request.multiple = RadioGroup2->ItemIndex();
-    const auto boxes = PathBoxes();
-    const std::array<QCheckBox*, 4> flats = {CheckBox1, CheckBox2, CheckBox3, CheckBox4};
-    for (std::size_t s = 0; s < 4; ++s) {
-        request.stagePaths[s] = QFile::encodeName(boxes[s]->text()).toStdString();
-        request.stageFlat[s] = flats[s]->isChecked();
+    for (std::size_t s = 0; s < stageRows_.size(); ++s) {
+        request.stagePaths[s] = QFile::encodeName(stageRows_[s].path->text()).toStdString();
+        request.stageFlat[s] = stageRows_[s].flat->isChecked();
     }
     request.colourIndex = ColourIndex();
     return request;

@@ -5,6 +5,7 @@
 #include "app/radio_group.h"
 #include "app/user_dialogs.h"
 #include "chart/chart_picture.h"
+#include "core/stage_limits.h"
 #include "drawing/draw_command.h"
 
 #include <QCheckBox>
@@ -27,7 +28,19 @@ namespace qsplot {
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
+    // The controls of one stage: its file button, its path box and its flat box.
+    struct StageRow {
+        QPushButton* button = nullptr;
+        QLineEdit* path = nullptr;
+        QCheckBox* flat = nullptr;
+
+        std::array<QWidget*, 3> Controls() const { return {button, path, flat}; }
+    };
+
     explicit TForm1(UserDialogs& dialogs, QWidget* parent = nullptr);
+
+    // Stage 1 first; the rows hold the controls named Button1-4, Edit1-4 and CheckBox1-4.
+    const std::array<StageRow, MaxStages>& StageRows() const { return stageRows_; }
 
     QLabel* Label2;
     QLabel* Label3;
@@ -35,18 +48,23 @@ public:
     ChartImage* Image1;
     QGroupBox* GroupBox1;
     QLabel* Label1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QPushButton* Button4;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QLineEdit* Edit4;
-    QCheckBox* CheckBox1;
-    QCheckBox* CheckBox2;
-    QCheckBox* CheckBox3;
-    QCheckBox* CheckBox4;
+
+private:
+    std::array<StageRow, MaxStages> stageRows_;
+
+public:
+    QPushButton*& Button1{stageRows_[0].button};
+    QPushButton*& Button2{stageRows_[1].button};
+    QPushButton*& Button3{stageRows_[2].button};
+    QPushButton*& Button4{stageRows_[3].button};
+    QLineEdit*& Edit1{stageRows_[0].path};
+    QLineEdit*& Edit2{stageRows_[1].path};
+    QLineEdit*& Edit3{stageRows_[2].path};
+    QLineEdit*& Edit4{stageRows_[3].path};
+    QCheckBox*& CheckBox1{stageRows_[0].flat};
+    QCheckBox*& CheckBox2{stageRows_[1].flat};
+    QCheckBox*& CheckBox3{stageRows_[2].flat};
+    QCheckBox*& CheckBox4{stageRows_[3].flat};
     RadioGroup* RadioGroup1;
     RadioGroup* RadioGroup2;
     QPushButton* Button11;
@@ -82,6 +100,7 @@ private:
     };
 
     void BuildLayout();
+    void BuildStageRows();
     void ConnectHandlers();
     void SetTabOrder();
     void PlaceInFrame(QMargins frame);
@@ -89,7 +108,6 @@ private:
     void ApplyStageEnableTable(int multiple);
     void ChooseStageFile(int stage);
     DrawRequest ReadDrawRequest() const;
-    std::array<QLineEdit*, 4> PathBoxes() const { return {Edit1, Edit2, Edit3, Edit4}; }
 
     UserDialogs* dialogs_;
     DialogMessages messages_;

@@ -1,6 +1,6 @@
 #include "chart/chart_export.h"
 
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 
 #include <QBuffer>
 #include <QImageWriter>

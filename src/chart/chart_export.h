@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/chart_picture.h"
-#include "chart/file_descriptor.h"
+#include "core/file_descriptor.h"
 
 #include <QImage>
 

@@ -1,5 +1,7 @@
 #include "chart/chart_layout.h"
 
+#include "core/chart_scale.h"
+
 #include <array>
 #include <string>
 
@@ -7,22 +9,22 @@ namespace qsplot {
 
 namespace {
 
-// Scales shared with the trace: f fs on column 100 + 100 f, L dB on row 100 - 2 L.
-constexpr int PlotLeft = 100;
-constexpr int PlotTop = 60;       // +20 dB
-constexpr int PlotBottom = 500;   // -200 dB
+constexpr int PlotLeft = ColumnOfFrequency(0);
+constexpr int PlotTop = RowOfLevel(20);
+constexpr int PlotBottom = RowOfLevel(-200);
 constexpr int OuterLeft = 40;
 constexpr int OuterTop = 20;
 constexpr int OuterBottom = 550;
 constexpr int LevelRows = 11;     // 0 dB to -200 dB every 20 dB
-constexpr int RowsPer20dB = 40;
-constexpr int ColumnsPerFs = 100;
 constexpr int TextLeft = 40;
 constexpr int TitleRow = 580;
 constexpr int CaptionRowStep = 20;
 
-constexpr std::array<std::string_view, 4> StageCaptionPrefixes = {
+constexpr std::array<std::string_view, MaxStages> StageCaptionPrefixes = {
     "1stStage : ", "2ndStage : ", "3rdStage : ", "4thStage : "};
+
+// Where the label of `fs` starts: its one or two digits centred under the tick.
+int FrequencyLabelColumn(int fs) { return ColumnOfFrequency(fs) - (fs <= 9 ? 2 : 5); }
 
 void DrawRectangle(ChartRaster& raster, int left, int top, int right, int bottom)
 {
@@ -35,14 +37,16 @@ void DrawRectangle(ChartRaster& raster, int left, int top, int right, int bottom
 
 void DrawDotGrid(ChartRaster& raster, int span)
 {
+    // A dot on every other column of each 20 dB row, on every dB of each whole fs, and on
+    // every other dB of each half fs.
     for (int i = 0; i < LevelRows; ++i) {
-        for (int j = 0; j <= 50 * span; ++j) raster.SetPixel(PlotLeft + 2 * j, 100 + RowsPer20dB * i, Blue);
+        for (int j = 0; j <= 50 * span; ++j) raster.SetPixel(PlotLeft + 2 * j, RowOfLevel(-20 * i), Blue);
     }
     for (int j = 0; j <= span; ++j) {
-        for (int k = -20; k <= 200; ++k) raster.SetPixel(PlotLeft + ColumnsPerFs * j, 100 + 2 * k, Blue);
+        for (int k = -20; k <= 200; ++k) raster.SetPixel(ColumnOfFrequency(j), RowOfLevel(-k), Blue);
     }
     for (int j = 0; j < span; ++j) {
-        for (int k = -10; k <= 100; ++k) raster.SetPixel(150 + ColumnsPerFs * j, 100 + 4 * k, Blue);
+        for (int k = -10; k <= 100; ++k) raster.SetPixel(ColumnOfFrequency(j) + ColumnsPerFs / 2, RowOfLevel(-2 * k), Blue);
     }
 }
 
@@ -51,13 +55,13 @@ void DrawDotGrid(ChartRaster& raster, int span)
 void DrawLevelAxis(ChartRaster& raster)
 {
     for (int i = 0; i < LevelRows; ++i) {
-        raster.MoveTo(PlotLeft, 100 + RowsPer20dB * i);
-        raster.LineTo(95, 100 + RowsPer20dB * i);
+        raster.MoveTo(PlotLeft, RowOfLevel(-20 * i));
+        raster.LineTo(95, RowOfLevel(-20 * i));
     }
     raster.TextOut(75, 75, "(dB)");
     for (int i = 0; i < LevelRows; ++i) {
         const std::string label = i == 0 ? "0" : std::to_string(-20 * i);
-        raster.TextOut(95 - 6 * static_cast<int>(label.size()), 95 + RowsPer20dB * i, label);
+        raster.TextOut(95 - 6 * static_cast<int>(label.size()), RowOfLevel(-20 * i) - 5, label);
     }
 }
 
@@ -65,11 +69,11 @@ void DrawLevelAxis(ChartRaster& raster)
 void DrawFrequencyAxis(ChartRaster& raster, int span, int fsLabelColumn)
 {
     for (int k = 0; k <= span; ++k) {
-        raster.MoveTo(PlotLeft + ColumnsPerFs * k, PlotBottom);
-        raster.LineTo(PlotLeft + ColumnsPerFs * k, 505);
+        raster.MoveTo(ColumnOfFrequency(k), PlotBottom);
+        raster.LineTo(ColumnOfFrequency(k), 505);
     }
     for (int k = 0; k <= span; ++k) {
-        raster.TextOut((k <= 9 ? 98 : 95) + ColumnsPerFs * k, 507, std::to_string(k));
+        raster.TextOut(FrequencyLabelColumn(k), 507, std::to_string(k));
     }
     raster.TextOut(fsLabelColumn, 507, "(fs)");
 }
@@ -84,20 +88,19 @@ void DrawStageCaptions(ChartRaster& raster, std::span<const std::string> stagePa
 
 }  // namespace
 
-ChartGeometry GeometryOf(RateMultiple multiple)
+ChartGeometry GeometryOf(const MultipleProfile& profile)
 {
-    const int span = ProfileOf(multiple).spanFs;
-    const int plotRight = PlotLeft + ColumnsPerFs * span;
+    const int span = profile.spanFs;
+    const int plotRight = ColumnOfFrequency(span);
     const int outerRight = plotRight + 50;
-    const int lastLabelColumn = (span <= 9 ? 98 : 95) + ColumnsPerFs * span;
+    const int lastLabelColumn = FrequencyLabelColumn(span);
     return {plotRight, outerRight, lastLabelColumn + (span <= 9 ? 8 : 14),
             std::to_string(outerRight - OuterLeft + 1) + "x" +
                 std::to_string(OuterBottom - OuterTop + 1)};
 }
 
-std::string ChartTitle(RateMultiple multiple, ConversionMode mode)
+std::string ChartTitle(const MultipleProfile& profile, ConversionMode mode)
 {
-    const auto profile = ProfileOf(multiple);
     const auto words = IsInterpolation(mode)
                            ? std::string(profile.interpolationLabel) + " interpolation"
                            : std::string(profile.decimationLabel) + " decimation";
@@ -109,20 +112,19 @@ void ClearChartRaster(ChartPicture& picture)
     picture.Raster().FillRect(0, 0, ChartRaster::Width, ChartRaster::Height);
 }
 
-void DrawChartLayout(ChartPicture& picture, RateMultiple multiple, ConversionMode mode,
+void DrawChartLayout(ChartRaster& raster, const MultipleProfile& profile, ConversionMode mode,
                      std::span<const std::string> stagePaths)
 {
-    auto& raster = picture.Raster();
-    const auto geometry = GeometryOf(multiple);
-    const int span = ProfileOf(multiple).spanFs;
+    const auto geometry = GeometryOf(profile);
+    const int span = profile.spanFs;
     DrawRectangle(raster, OuterLeft, OuterTop, geometry.outerRight, OuterBottom);
     raster.TextOut(geometry.plotRight, 555, geometry.sizeCaption);
     DrawDotGrid(raster, span);
     DrawRectangle(raster, PlotLeft, PlotTop, geometry.plotRight, PlotBottom);
     DrawLevelAxis(raster);
     DrawFrequencyAxis(raster, span, geometry.fsLabelColumn);
-    raster.TextOut(TextLeft, TitleRow, ChartTitle(multiple, mode));
-    DrawStageCaptions(raster, stagePaths, ProfileOf(multiple).stagesInUse);
+    raster.TextOut(TextLeft, TitleRow, ChartTitle(profile, mode));
+    DrawStageCaptions(raster, stagePaths, profile.stagesInUse);
 }
 
 }  // namespace qsplot

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "chart/chart_picture.h"
-#include "chart/multiple_profile.h"
+#include "core/multiple_profile.h"
+#include "core/stage_limits.h"
 
 #include <span>
 #include <string>
@@ -17,18 +18,18 @@ struct ChartGeometry {
     std::string sizeCaption;  // the outer frame's size with both edges counted: "1711x531"
 };
 
-ChartGeometry GeometryOf(RateMultiple multiple);
+ChartGeometry GeometryOf(const MultipleProfile& profile);
 
 // "■■■ x16 interpolation ■■■" or "■■■ 1/16 decimation ■■■".
-std::string ChartTitle(RateMultiple multiple, ConversionMode mode);
+std::string ChartTitle(const MultipleProfile& profile, ConversionMode mode);
 
 // Paints the whole raster white, creating it if need be.
 void ClearChartRaster(ChartPicture& picture);
 
-// Paints the chart of `multiple` over whatever the raster holds: frames, dot grid, ticks,
+// Paints the chart of the rate change over whatever the raster holds: frames, dot grid, ticks,
 // labels, the title of `mode` and a caption with the path of each stage in use (paths of
 // stages beyond those are not shown), stage 1 first.
-void DrawChartLayout(ChartPicture& picture, RateMultiple multiple, ConversionMode mode,
+void DrawChartLayout(ChartRaster& raster, const MultipleProfile& profile, ConversionMode mode,
                      std::span<const std::string> stagePaths);
 
 }  // namespace qsplot

@@ -1,6 +1,6 @@
 #include "chart/chart_raster.h"
 
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chart/rgb.h"
-#include "chart/trace_points.h"
+#include "core/rgb.h"
+#include "core/trace_points.h"
 
 #include <QFont>
 #include <QImage>

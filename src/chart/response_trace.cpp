@@ -19,17 +19,6 @@ private:
 
 }  // namespace
 
-Rgb TraceColour(std::int32_t colourIndex)
-{
-    switch (colourIndex) {
-    case 0: return Black;
-    case 1: return Red;
-    case 2: return Blue;
-    case 3: return Lime;
-    default: return Aqua;
-    }
-}
-
 void DrawResponseTrace(ChartRaster& raster, std::int32_t colourIndex, const TracePoints& points)
 {
     const TracePen pen(raster, TraceColour(colourIndex));

@@ -1,6 +1,7 @@
 #include "drawing/cascade_response.h"
 
-#include "chart/platform_error.h"
+#include "core/chart_scale.h"
+#include "core/platform_error.h"
 #include "drawing/extended_cosine.h"
 
 #include <algorithm>
@@ -11,11 +12,8 @@ namespace qsplot {
 
 namespace {
 
-constexpr std::int32_t BaseClockDivisor = 400;  // a stage clocked at 2 fs
-constexpr std::int32_t OriginColumn = 100;      // 0 fs
-constexpr std::int32_t OriginRow = 100;         // 0 dB
-constexpr long double RowsPerDecade = 40.0L;    // 20 dB a decade, 2 rows a dB
-constexpr std::int32_t CosineBlock = 256;       // taps whose cosines are computed together
+constexpr long double RowsPerDecade = 20.0L * RowsPerDb;  // 20 dB a decade
+constexpr std::int32_t CosineBlock = 256;                  // taps whose cosines are computed together
 
 // R(v): nearest integer, ties to even (the default rounding mode).
 std::int32_t Round(long double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
@@ -24,19 +22,12 @@ std::int32_t Round(long double v) { return static_cast<std::int32_t>(std::nearby
 template <typename AmplitudeOf>
 std::int32_t CascadeRow(std::size_t stages, AmplitudeOf amplitudeOf)
 {
-    std::array<long double, 4> amplitudes{};
+    std::array<long double, MaxStages> amplitudes{};
     for (std::size_t s = 0; s < stages; ++s) amplitudes[s] = amplitudeOf(s);
     return MagnitudeRow(CascadeMagnitude(std::span(amplitudes).first(stages)));
 }
 
 }  // namespace
-
-std::int32_t ClockDivisor(RateMultiple multiple, ConversionMode mode, int stage)
-{
-    const int stages = ProfileOf(multiple).stagesInUse;
-    const int doublings = IsInterpolation(mode) ? stage - 1 : stages - stage;
-    return BaseClockDivisor << doublings;
-}
 
 long double StageDcAmplitude(const StageFilter& filter)
 {
@@ -81,29 +72,29 @@ long double CascadeMagnitude(std::span<const long double> amplitudes)
 
 std::int32_t MagnitudeRow(long double magnitude)
 {
-    return OriginRow - Round(RowsPerDecade * std::log10(magnitude));
+    return ZeroDbRow - Round(RowsPerDecade * std::log10(magnitude));
 }
 
 std::int32_t SampleColumn(std::int32_t k)
 {
-    return OriginColumn + Round(static_cast<long double>(k) / PointsFactor / 2);
+    return ZeroFsColumn + Round(static_cast<long double>(k) / PointsFactor / 2);
 }
 
-CascadeResponse::CascadeResponse(ConversionMode mode, RateMultiple multiple,
+CascadeResponse::CascadeResponse(ConversionMode mode, const MultipleProfile& profile,
                                  std::span<const StageFilter> stages)
-    : stages_(stages), lastSampleIndex_(PointsFactor * 200 * ProfileOf(multiple).spanFs)
+    : stages_(stages), lastSampleIndex_(PointsFactor * 200 * profile.spanFs)
 {
-    if (stages.size() != static_cast<std::size_t>(ProfileOf(multiple).stagesInUse)) {
+    if (stages.size() != static_cast<std::size_t>(profile.stagesInUse)) {
         throw std::invalid_argument("one filter per stage in use is needed");
     }
     for (std::size_t s = 0; s < stages.size(); ++s) {
-        clockDivisors_[s] = ClockDivisor(multiple, mode, static_cast<int>(s) + 1);
+        clockDivisors_[s] = ClockDivisor(profile, mode, static_cast<int>(s) + 1);
     }
 }
 
 TracePoint CascadeResponse::StartPoint() const
 {
-    return {OriginColumn, CascadeRow(stages_.size(), [&](std::size_t s) {
+    return {ColumnOfFrequency(0), CascadeRow(stages_.size(), [&](std::size_t s) {
                 return StageDcAmplitude(stages_[s]);
             })};
 }

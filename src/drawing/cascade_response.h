@@ -1,7 +1,8 @@
 #pragma once
 
-#include "chart/multiple_profile.h"
-#include "chart/trace_points.h"
+#include "core/multiple_profile.h"
+#include "core/stage_limits.h"
+#include "core/trace_points.h"
 #include "drawing/stage_filter.h"
 
 #include <array>
@@ -16,11 +17,6 @@ inline constexpr std::int32_t PointsFactor = 20;
 inline constexpr long double TwoPi = 0xC90FDAA22168C235p-61L;
 // The extended value nearest to 1e-10: the smallest magnitude drawn, -200 dB.
 inline constexpr long double MagnitudeFloor = 0xDBE6FECEBDEDD5BFp-97L;
-
-// 200 x the clock of `stage` (1..4) in fs: 400, 800, 1600 or 3200. In interpolation stage 1
-// runs at 2 fs and each further stage at twice the clock before it; in decimation stage 1
-// runs at the input rate and each further stage at half.
-std::int32_t ClockDivisor(RateMultiple multiple, ConversionMode mode, int stage);
 
 // c0 + 2 c1 + ... + 2 c(L-1): the stage's amplitude at 0 fs, without any cosine.
 long double StageDcAmplitude(const StageFilter& filter);
@@ -44,8 +40,7 @@ class CascadeResponse final : public TracePoints {
 public:
     // `stages`: the filters of the stages in use, stage 1 first, flat override applied. They
     // must outlive the response.
-    CascadeResponse(ConversionMode mode, RateMultiple multiple,
-                    std::span<const StageFilter> stages);
+    CascadeResponse(ConversionMode mode, const MultipleProfile& profile, std::span<const StageFilter> stages);
 
     // N: samples run from k = 0 to N = PointsFactor x 200 x span (64000, 32000, 16000, 8000).
     std::int32_t LastSampleIndex() const override { return lastSampleIndex_; }
@@ -56,7 +51,7 @@ public:
 
 private:
     std::span<const StageFilter> stages_;
-    std::array<std::int32_t, 4> clockDivisors_{};
+    std::array<std::int32_t, MaxStages> clockDivisors_{};
     std::int32_t lastSampleIndex_;
 };
 

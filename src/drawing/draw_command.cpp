@@ -1,7 +1,7 @@
 #include "drawing/draw_command.h"
 
 #include "chart/chart_layout.h"
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 #include "chart/response_trace.h"
 #include "drawing/cascade_response.h"
 #include "drawing/efc_reader.h"
@@ -55,7 +55,8 @@ DrawOutcome Draw(const DrawRequest& request, ChartPicture& picture, MessageDispl
 {
     if (request.clearBeforeDraw) ClearChartRaster(picture);
 
-    const auto stages = static_cast<std::size_t>(ProfileOf(request.multiple).stagesInUse);
+    const MultipleProfile profile = ProfileOf(request.multiple);
+    const auto stages = static_cast<std::size_t>(profile.stagesInUse);
     const auto paths = std::span(request.stagePaths).first(stages);
     if (std::ranges::any_of(paths, [](const auto& path) { return path.empty(); })) {
         messages.Show(MissingPathMessage);
@@ -75,11 +76,11 @@ DrawOutcome Draw(const DrawRequest& request, ChartPicture& picture, MessageDispl
         return DrawOutcome::Refused;
     }
 
-    DrawChartLayout(picture, request.multiple, request.mode, paths);
-    const CascadeResponse response(request.mode, request.multiple,
-                                   std::get<std::vector<StageFilter>>(reading));
+    ChartRaster& raster = picture.Raster();
+    DrawChartLayout(raster, profile, request.mode, paths);
+    const CascadeResponse response(request.mode, profile, std::get<std::vector<StageFilter>>(reading));
     const ParallelTracePoints points(response, settings.threads);
-    DrawResponseTrace(picture.Raster(), request.colourIndex, points);
+    DrawResponseTrace(raster, request.colourIndex, points);
     for (auto& file : files) file.Close();
     return DrawOutcome::Drawn;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/multiple_profile.h"
+#include "core/multiple_profile.h"
 
 #include <array>
 #include <cstdint>

@@ -12,6 +12,16 @@
 #include <utility>
 #include <cmath>
 
+// Only the functions written here use AVX2 and FMA: the library templates they instantiate
+// stay baseline code, so no shared instance can carry AVX instructions to a processor without
+// them. The callers choose this file's entry only where the processor has both.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+#endif
+
 namespace qsplot {
 
 namespace {
@@ -290,3 +300,9 @@ void ExtendedCosinesAvx2(std::span<const long double> arguments, std::span<long 
 }
 
 }  // namespace qsplot
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/trace_points.h"
+#include "core/trace_points.h"
 
 #include <atomic>
 #include <exception>

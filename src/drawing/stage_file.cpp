@@ -1,6 +1,6 @@
 #include "drawing/stage_file.h"
 
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 
 #include <cerrno>
 #include <fcntl.h>

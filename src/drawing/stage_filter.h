@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/stage_limits.h"
+
 #include <array>
 #include <cstdint>
 
@@ -8,7 +10,7 @@ namespace qsplot {
 // One stage's zero-phase FIR filter for one drawing, as its half list: the centre tap c0 and
 // the taps c(n) at distance n on both sides of it.
 struct StageFilter {
-    static constexpr std::int32_t Capacity = 2001;  // taps of a filter of order up to 4000
+    static constexpr std::int32_t Capacity = MaxCoefficients;
 
     // Taps in use: L as read from the file (at most Capacity), or 0 for a flat stage. The
     // centre tap counts even when L is 0 or less, so an unread stage is 0 at every frequency.

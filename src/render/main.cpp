@@ -1,7 +1,7 @@
 // qsplot-render: one drawing from the command line, saved as a picture.
 
 #include "chart/chart_raster.h"
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 #include "drawing/draw_command.h"
 #include "drawing/error_display.h"
 #include "drawing/user_decimal_separator.h"

@@ -1,5 +1,6 @@
 #include "render/render_options.h"
 
+#include "core/trace_colours.h"
 #include "drawing/parallel_trace_points.h"
 
 #include <algorithm>
@@ -12,37 +13,47 @@ namespace qsplot {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> ColourNames = {"black", "red", "blue", "lime", "aqua"};
-
 struct Option {
     char shortName;
     std::string_view longName;
     std::string_view valueName;  // empty for a switch
-    std::string_view help;
+    std::string help;
 };
 
-constexpr std::array<Option, 7> Options = {{
-    {'m', "multiple", "N", "Rate change: 16, 8, 4 or 2 (default: 2, 4, 8 or 16 for 1 to 4 stage files)."},
-    {'d', "decimation", "", "Decimation mode (default: interpolation)."},
-    {'f', "flat", "K", "Stage K (1..4) is flat; may be repeated."},
-    {'c', "colour", "C", "Trace colour: black, red, blue, lime, aqua or an item index (default: black)."},
-    {'o', "output", "FILE",
-     "Picture to write: FILE.bmp (the window's bitmap) or FILE.png, in any case; - writes the bitmap to "
-     "standard output (default: qsPlot.bmp)."},
-    {'j', "threads", "N", "Threads that evaluate the response (default: all cores)."},
-    {'h', "help", "", "Show this help."},
-}};
+// "black, red, blue, lime, aqua"
+std::string ColourList()
+{
+    std::string list;
+    for (const auto& colour : TraceColours) list += (list.empty() ? "" : ", ") + std::string(colour.name);
+    return list;
+}
+
+const std::vector<Option>& Options()
+{
+    static const std::vector<Option> options = {
+        {'m', "multiple", "N", "Rate change: 16, 8, 4 or 2 (default: 2, 4, 8 or 16 for 1 to 4 stage files)."},
+        {'d', "decimation", "", "Decimation mode (default: interpolation)."},
+        {'f', "flat", "K", "Stage K (1..4) is flat; may be repeated."},
+        {'c', "colour", "C", "Trace colour: " + ColourList() + " or an item index (default: black)."},
+        {'o', "output", "FILE",
+         "Picture to write: FILE.bmp (the window's bitmap) or FILE.png, in any case; - writes the bitmap to "
+         "standard output (default: " + std::string(ChartBitmapName) + ")."},
+        {'j', "threads", "N", "Threads that evaluate the response (default: all cores)."},
+        {'h', "help", "", "Show this help."},
+    };
+    return options;
+}
 
 std::string HelpText(const std::string& program)
 {
     std::string text = "Usage: " + program + " [options] STAGE_FILE [STAGE_FILE ...]\n"
                        "Draws the amplitude response of a filter cascade on the qsplot chart and saves the "
                        "picture.\n\nOptions:\n";
-    for (const auto& option : Options) {
+    for (const auto& option : Options()) {
         std::string names = "  -" + std::string(1, option.shortName) + ", --" + std::string(option.longName);
         if (!option.valueName.empty()) names += " <" + std::string(option.valueName) + ">";
         names.resize(std::max<std::size_t>(names.size() + 1, 23), ' ');
-        text += names + std::string(option.help) + "\n";
+        text += names + option.help + "\n";
     }
     return text + "\nArguments:\n  STAGE_FILE           The efc file of each stage, stage 1 first.\n";
 }
@@ -69,8 +80,8 @@ std::optional<RateMultiple> MultipleOf(int factor)
 
 std::optional<std::int32_t> ColourIndexOf(std::string_view text)
 {
-    for (std::size_t i = 0; i < ColourNames.size(); ++i) {
-        if (text == ColourNames[i]) return static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < TraceColours.size(); ++i) {
+        if (text == TraceColours[i].name) return static_cast<std::int32_t>(i);
     }
     return ToInt(text);
 }
@@ -83,16 +94,11 @@ struct SplitArguments {
     std::vector<std::string> files;
 };
 
-const Option* FindOption(char shortName)
+template <typename Key>
+const Option* FindOption(Key key, Key Option::*field)
 {
-    const auto found = std::ranges::find(Options, shortName, &Option::shortName);
-    return found == Options.end() ? nullptr : &*found;
-}
-
-const Option* FindOption(std::string_view longName)
-{
-    const auto found = std::ranges::find(Options, longName, &Option::longName);
-    return found == Options.end() ? nullptr : &*found;
+    const auto found = std::ranges::find(Options(), key, field);
+    return found == Options().end() ? nullptr : &*found;
 }
 
 std::variant<SplitArguments, UsageError> Split(std::span<const std::string> arguments)
@@ -117,11 +123,11 @@ std::variant<SplitArguments, UsageError> Split(std::span<const std::string> argu
             std::optional<std::string> value;
             if (isLong) {
                 const auto equals = argument.find('=', at);
-                option = FindOption(std::string_view(argument).substr(at, equals - at));
+                option = FindOption(std::string_view(argument).substr(at, equals - at), &Option::longName);
                 if (equals != std::string::npos) value = argument.substr(equals + 1);
                 at = argument.size();
             } else {
-                option = FindOption(argument[at++]);
+                option = FindOption(argument[at++], &Option::shortName);
                 if (option && !option->valueName.empty() && at < argument.size()) {
                     value = argument.substr(at);
                     at = argument.size();

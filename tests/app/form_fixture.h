@@ -80,11 +80,10 @@ protected:
 
     std::vector<bool> StageEnabled() const
     {
-        std::vector<bool> enabled;
-        for (QWidget* control : std::initializer_list<QWidget*>{form->Button2, form->Button3, form->Button4, form->Edit2,
-                                                                form->Edit3, form->Edit4, form->CheckBox2,
-                                                                form->CheckBox3, form->CheckBox4}) {
-            enabled.push_back(control->isEnabled());
+        std::vector<bool> enabled;  // buttons 2-4, paths 2-4, flats 2-4
+        const auto& rows = form->StageRows();
+        for (std::size_t column = 0; column < 3; ++column) {
+            for (std::size_t s = 1; s < rows.size(); ++s) enabled.push_back(rows[s].Controls()[column]->isEnabled());
         }
         return enabled;
     }

@@ -40,7 +40,7 @@ ChartPicture UnderpaintedChart(RateMultiple multiple, ConversionMode mode)
 {
     ChartPicture picture;
     Underpaint(picture.Raster(), Lime);
-    DrawChartLayout(picture, multiple, mode, Paths);
+    DrawChartLayout(picture.Raster(), ProfileOf(multiple), mode, Paths);
     return picture;
 }
 
@@ -57,16 +57,16 @@ TEST(ChartLayout, GeometryAndTitlesOfEveryRateChange)
 {
     for (const auto& p : Profiles) {
         SCOPED_TRACE("multiple " + std::to_string(p.multiple));
-        const auto geometry = GeometryOf(p.multiple);
+        const auto geometry = GeometryOf(ProfileOf(p.multiple));
         EXPECT_EQ(geometry.outerRight, p.outerRight);
         EXPECT_EQ(geometry.plotRight, p.plotRight);
         EXPECT_EQ(geometry.sizeCaption, p.sizeCaption);
         EXPECT_EQ(geometry.fsLabelColumn, p.fsColumn);
-        EXPECT_EQ(ChartTitle(p.multiple, 0), p.interpolationTitle);
-        EXPECT_EQ(ChartTitle(p.multiple, 1), p.decimationTitle);
-        EXPECT_EQ(ChartTitle(p.multiple, -7), p.decimationTitle);
+        EXPECT_EQ(ChartTitle(ProfileOf(p.multiple), 0), p.interpolationTitle);
+        EXPECT_EQ(ChartTitle(ProfileOf(p.multiple), 1), p.decimationTitle);
+        EXPECT_EQ(ChartTitle(ProfileOf(p.multiple), -7), p.decimationTitle);
     }
-    EXPECT_EQ(GeometryOf(12).plotRight, 300);
+    EXPECT_EQ(GeometryOf(ProfileOf(12)).plotRight, 300);
 }
 
 TEST(ChartLayout, FramesGridAndTicksLieOnTheirPixels)
@@ -180,12 +180,12 @@ TEST(ChartLayout, RasterComesWithTheFirstClearOrLayoutAndChartsOverlay)
     EXPECT_EQ(testing::PixelsOf(*picture.Existing(), White).size(), 1800u * 700u);
 
     ChartPicture layoutFirst;
-    DrawChartLayout(layoutFirst, 2, 0, Paths);
+    DrawChartLayout(layoutFirst.Raster(), ProfileOf(2), 0, Paths);
     ASSERT_NE(layoutFirst.Existing(), nullptr);
     EXPECT_EQ(layoutFirst.Existing()->Pixel(550, 20), Black);
 
-    DrawChartLayout(picture, 0, 0, Paths);
-    DrawChartLayout(picture, 3, 1, Paths);
+    DrawChartLayout(picture.Raster(), ProfileOf(0), 0, Paths);
+    DrawChartLayout(picture.Raster(), ProfileOf(3), 1, Paths);
     const auto& r = *picture.Existing();
     for (int y = 21; y < 550; y += 7) EXPECT_EQ(r.Pixel(350, y), Black) << "x2 outer frame, row " << y;
     for (int y = 61; y < 500; y += 7) EXPECT_EQ(r.Pixel(300, y), Black) << "x2 plot frame, row " << y;

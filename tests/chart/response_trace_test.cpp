@@ -1,6 +1,6 @@
 #include "chart/response_trace.h"
 
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 #include "support/raster_probe.h"
 
 #include <gtest/gtest.h>

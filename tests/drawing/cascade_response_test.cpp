@@ -1,6 +1,6 @@
 #include "drawing/cascade_response.h"
 
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ TEST(CascadeResponse, ClockDivisorsFollowTheStagePlaceAndMode)
         SCOPED_TRACE("multiple " + std::to_string(c.multiple) + ", mode " + std::to_string(c.mode));
         std::vector<std::int32_t> divisors;
         for (int stage = 1; stage <= ProfileOf(c.multiple).stagesInUse; ++stage) {
-            divisors.push_back(ClockDivisor(c.multiple, c.mode, stage));
+            divisors.push_back(ClockDivisor(ProfileOf(c.multiple), c.mode, stage));
         }
         EXPECT_EQ(divisors, c.divisors);
     }
@@ -91,7 +91,7 @@ TEST(CascadeResponse, ConstantCascadesLieOnOneRowAcrossTheWholeSpan)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CascadeResponse response(0, c.multiple, c.stages);
+        const CascadeResponse response(0, ProfileOf(c.multiple), c.stages);
         const auto span = ProfileOf(c.multiple).spanFs;
         EXPECT_EQ(response.LastSampleIndex(), 4000 * span);
         EXPECT_EQ(response.StartPoint(), (TracePoint{100, c.row}));
@@ -176,9 +176,9 @@ TEST(CascadeResponse, SampleZeroIsTheStartPoint)
         for (const ConversionMode mode : {0, 1}) {
             std::vector<StageFilter> stages;
             for (int s = 0; s < ProfileOf(multiple).stagesInUse; ++s) stages.push_back(RandomFilter(random, 5 + 7 * s));
-            const CascadeResponse response(mode, multiple, stages);
+            const CascadeResponse response(mode, ProfileOf(multiple), stages);
             for (std::size_t s = 0; s < stages.size(); ++s) {
-                EXPECT_EQ(StageAmplitude(stages[s], ClockDivisor(multiple, mode, static_cast<int>(s) + 1), 0),
+                EXPECT_EQ(StageAmplitude(stages[s], ClockDivisor(ProfileOf(multiple), mode, static_cast<int>(s) + 1), 0),
                           StageDcAmplitude(stages[s]));
             }
             EXPECT_EQ(response.PointAt(0), response.StartPoint());
@@ -192,13 +192,13 @@ TEST(CascadeResponse, X2IsTheSameInBothModesAndX4SwapsItsStages)
     const auto a = RandomFilter(random, 40);
     const auto b = RandomFilter(random, 9);
     const std::vector<StageFilter> one = {a};
-    EXPECT_EQ(Trace(CascadeResponse(0, 3, one)), Trace(CascadeResponse(1, 3, one)));
+    EXPECT_EQ(Trace(CascadeResponse(0, ProfileOf(3), one)), Trace(CascadeResponse(1, ProfileOf(3), one)));
 
     const std::vector<StageFilter> ab = {a, b};
     const std::vector<StageFilter> ba = {b, a};
-    const auto decimation = Trace(CascadeResponse(1, 2, ab));
-    EXPECT_EQ(decimation, Trace(CascadeResponse(0, 2, ba)));
-    EXPECT_NE(decimation, Trace(CascadeResponse(0, 2, ab)));
+    const auto decimation = Trace(CascadeResponse(1, ProfileOf(2), ab));
+    EXPECT_EQ(decimation, Trace(CascadeResponse(0, ProfileOf(2), ba)));
+    EXPECT_NE(decimation, Trace(CascadeResponse(0, ProfileOf(2), ab)));
 }
 
 TEST(CascadeResponse, AmplitudeMatchesClosedForms)
@@ -252,7 +252,7 @@ TEST(CascadeResponse, OverflowAnywhereInASampleIsAnError)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CascadeResponse response(0, c.multiple, c.stages);
+        const CascadeResponse response(0, ProfileOf(c.multiple), c.stages);
         ExpectOverflow([&] { response.StartPoint(); });
         ExpectOverflow([&] { response.PointAt(1234); });
     }

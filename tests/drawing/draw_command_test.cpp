@@ -1,6 +1,6 @@
 #include "drawing/draw_command.h"
 
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 #include "drawing/stage_file.h"
 #include "support/efc_text.h"
 #include "support/raster_probe.h"

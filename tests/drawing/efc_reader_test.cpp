@@ -1,6 +1,6 @@
 #include "drawing/efc_reader.h"
 
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 #include "support/efc_text.h"
 #include "support/memory_byte_source.h"
 

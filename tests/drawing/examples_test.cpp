@@ -51,14 +51,14 @@ TEST(Examples, X16CascadeIsFlatInTheBandAndRejectsEveryImage)
 {
     const auto stages = ReadExamples();
     ASSERT_EQ(stages.size(), 4u);
-    const CascadeResponse response(0, 0, stages);
+    const CascadeResponse response(0, ProfileOf(0), stages);
     double passbandDb = 0;  // largest deviation from 0 dB
     double stopbandDb = -400;
     for (std::int32_t k = 0; k <= response.LastSampleIndex(); ++k) {
         const double f = k / 4000.0;
         const double distanceToBand = std::min(f, 16 - f);
         long double product = 1;
-        for (int s = 0; s < 4; ++s) product *= StageAmplitude(stages[s], ClockDivisor(0, 0, s + 1), k);
+        for (int s = 0; s < 4; ++s) product *= StageAmplitude(stages[s], ClockDivisor(ProfileOf(0), 0, s + 1), k);
         const double db = 20 * std::log10(std::max(static_cast<double>(std::fabs(product)), 1e-20));
         if (distanceToBand <= 0.42) passbandDb = std::max(passbandDb, std::fabs(db));
         if (distanceToBand >= 0.58) stopbandDb = std::max(stopbandDb, db);

@@ -1,6 +1,6 @@
 #include "drawing/line_reader.h"
 
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 #include "support/memory_byte_source.h"
 
 #include <gtest/gtest.h>

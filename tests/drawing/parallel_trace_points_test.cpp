@@ -1,6 +1,6 @@
 #include "drawing/parallel_trace_points.h"
 
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "render/output_file.h"
 
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 #include "support/file_contents.h"
 #include "support/temp_folder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drawing/byte_source.h"
-#include "chart/platform_error.h"
+#include "core/platform_error.h"
 
 #include <algorithm>
 #include <cstring>

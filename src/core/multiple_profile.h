@@ -22,6 +22,12 @@ struct MultipleProfile {
     std::string_view decimationLabel;     // "1/16" .. "1/2"
 };
 
+// Decoded once per drawing and handed to whatever depends on the rate change.
 MultipleProfile ProfileOf(RateMultiple multiple);
+
+// 200 x the clock of `stage` (1..stagesInUse) in fs: 400, 800, 1600 or 3200. In interpolation
+// stage 1 runs at 2 fs and each further stage at twice the clock before it; in decimation
+// stage 1 runs at the input rate and each further stage at half.
+std::int32_t ClockDivisor(const MultipleProfile& profile, ConversionMode mode, int stage);
 
 }  // namespace qsplot

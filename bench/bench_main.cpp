@@ -5,6 +5,7 @@
 //
 //     qsplot-bench
 
+#include "core/efc_header.h"
 #include "drawing/cascade_response.h"
 #include "drawing/extended_cosine.h"
 #include "drawing/parallel_trace_points.h"
@@ -128,7 +129,7 @@ Cascade RandomCascade(const std::filesystem::path& folder, int taps)
         filter.count = taps;
         const auto file = folder / ("stage" + std::to_string(s + 1) + "_" + std::to_string(taps) + ".efc");
         std::ofstream out(file);
-        out << "random\norder: " << 2 * (taps - 1) << "\nphase: zero\n-\ncoefficients: " << taps << "\n\n\n";
+        out << EfcHeaderText({"random", std::to_string(2 * (taps - 1)), "zero", "-", std::to_string(taps), "", ""});
         for (int n = 0; n < taps; ++n) {
             char text[64];
             std::snprintf(text, sizeof text, "%.20e", tap(random) / (n + 1));
@@ -186,7 +187,7 @@ double RenderSeconds(const Cascade& cascade, int threads, const std::filesystem:
 void WriteStage(const std::filesystem::path& file, const std::string& title, int taps, const std::string& coefficient)
 {
     std::ofstream out(file);
-    out << title << "\norder: " << 2 * (taps - 1) << "\nphase: zero\n-\ncoefficients: " << taps << "\n\n\n";
+    out << EfcHeaderText({title, std::to_string(2 * (taps - 1)), "zero", "-", std::to_string(taps), "", ""});
     for (int n = 0; n < taps; ++n) out << coefficient << "\n";
 }
 

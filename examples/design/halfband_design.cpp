@@ -3,12 +3,15 @@
 //
 //     qsplot-design-examples OUTPUT_FOLDER
 
+#include "core/efc_header.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,14 +71,16 @@ void WriteEfc(const std::filesystem::path& path, const StageDesign& stage)
 {
     const auto taps = HalfBandTaps(stage.taps, stage.beta);
     std::ofstream out(path, std::ios::binary);
-    out << "qsplot example: half-band lowpass for a stage clocked at " << stage.clockFs << " fs\n"
-        << "order: " << 2 * (stage.taps - 1) << "\n"
-        << "phase: zero\n"
-        << "design: Kaiser window, beta " << static_cast<double>(stage.beta)
-        << ", cutoff a quarter of the clock, unit gain at 0 Hz\n"
-        << "coefficients: " << stage.taps << "\n"
-        << "centre tap c(0) first, then c(1) .. c(" << stage.taps - 1 << ")\n"
-        << "--------\n";
+    std::ostringstream beta;
+    beta << static_cast<double>(stage.beta);
+    out << qsplot::EfcHeaderText({
+        .title = "qsplot example: half-band lowpass for a stage clocked at " + std::to_string(stage.clockFs) + " fs",
+        .order = std::to_string(2 * (stage.taps - 1)),
+        .designNote = "design: Kaiser window, beta " + beta.str() + ", cutoff a quarter of the clock, unit gain at 0 Hz",
+        .count = std::to_string(stage.taps),
+        .countNote = "centre tap c(0) first, then c(1) .. c(" + std::to_string(stage.taps - 1) + ")",
+        .separatorLine = "--------",
+    });
     for (const long double tap : taps) {
         char text[64];
         std::snprintf(text, sizeof text, "%.20Le\n", tap);

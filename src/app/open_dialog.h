@@ -15,7 +15,6 @@ public:
     explicit OpenDialog(UserDialogs& dialogs) : dialogs_(&dialogs) {}
 
     void SetInitialFolder(const QString& folder) { initialFolder_ = folder; }
-    const QString& FileName() const { return fileName_; }
 
     // The chosen file's full path, or nothing when the user cancelled.
     std::optional<QString> Execute();

@@ -45,7 +45,7 @@ bool HasEfcExtension(const std::string& path)
     const auto slash = path.rfind('/');
     const std::string_view name =
         slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-    return name.find('.') != std::string_view::npos && TextAfterSeparator(name, '.', true, true) == "efc";
+    return name.find('.') != std::string_view::npos && TextAfterSeparator(name, '.') == "efc";
 }
 
 namespace {

@@ -22,7 +22,7 @@ std::vector<std::string> ReadHeaderValues(std::span<LineReader> files)
 {
     std::vector<std::string> values;
     for (auto& file : files) {
-        values.emplace_back(TextAfterSeparator(file.ReadLine(), ':', true, true));
+        values.emplace_back(TextAfterSeparator(file.ReadLine(), ':'));
     }
     return values;
 }

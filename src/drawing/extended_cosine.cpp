@@ -131,9 +131,9 @@ void TapCosines(long double base, std::int32_t firstTap, std::span<double> hi, s
 void TapCosinesExtended(long double base, std::int32_t firstTap, std::span<double> hi, std::span<double> lo)
 {
     for (std::size_t i = 0; i < hi.size(); ++i) {
-        const long double c = ExtendedCosine(base * static_cast<long double>(firstTap + static_cast<std::int32_t>(i)));
-        hi[i] = static_cast<double>(c);
-        lo[i] = static_cast<double>(c - hi[i]);  // exact: the rest of the 64 bits
+        const auto [h, l] = SplitToDoubles(ExtendedCosine(base * static_cast<long double>(firstTap + static_cast<std::int32_t>(i))));
+        hi[i] = h;
+        lo[i] = l;
     }
 }
 

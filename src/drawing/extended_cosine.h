@@ -5,6 +5,19 @@
 
 namespace qsplot {
 
+// An extended value as the exact sum of two doubles: the double nearest to it, and what that
+// double leaves of its 64-bit significand (which always fits in a double).
+struct DoublePair {
+    double hi;
+    double lo;
+};
+
+inline DoublePair SplitToDoubles(long double x)
+{
+    const double hi = static_cast<double>(x);
+    return {hi, static_cast<double>(x - hi)};
+}
+
 // cos(x) in the 80-bit extended format, within 1 ulp (0.8 at worst) for |x| up to
 // 2^17, the range of every argument a drawing forms; beyond it, and for NaN and infinities,
 // the C library's cosl.

@@ -224,19 +224,18 @@ void BatchCosines(const double* xh, const double* xl, double* hi, double* lo)
     _mm256_storeu_pd(lo + 4, c.lo.b);
 }
 
-void SplitCosine(long double c, double& hi, double& lo)
+void SplitInto(long double x, double& hi, double& lo)
 {
-    hi = static_cast<double>(c);
-    lo = static_cast<double>(c - hi);
+    const auto pair = SplitToDoubles(x);
+    hi = pair.hi;
+    lo = pair.lo;
 }
 
-// Splits |x| exactly into a double and what the double leaves of its 64 bits; false when
-// |x| is beyond the reduction (or NaN).
-bool Split(long double x, double& xh, double& xl)
+// Splits |x| into its two doubles; false when |x| is beyond the reduction (or NaN).
+bool SplitMagnitude(long double x, double& xh, double& xl)
 {
     const long double magnitude = std::fabs(x);
-    xh = static_cast<double>(magnitude);
-    xl = static_cast<double>(magnitude - xh);
+    SplitInto(magnitude, xh, xl);
     return magnitude <= MaxReduced;
 }
 
@@ -254,7 +253,7 @@ void TapCosinesAvx2(long double base, std::int32_t firstTap, std::span<double> h
         double* outLo = &lo[start];
         if (!(magnitude * static_cast<long double>(tap + static_cast<std::int32_t>(lanes) - 1) <= MaxReduced)) {
             for (std::size_t i = 0; i < lanes; ++i) {
-                SplitCosine(ExtendedCosine(base * static_cast<long double>(tap + static_cast<std::int32_t>(i))), outHi[i], outLo[i]);
+                SplitInto(ExtendedCosine(base * static_cast<long double>(tap + static_cast<std::int32_t>(i))), outHi[i], outLo[i]);
             }
             continue;
         }
@@ -262,9 +261,7 @@ void TapCosinesAvx2(long double base, std::int32_t firstTap, std::span<double> h
         alignas(32) double xl[Lanes] = {};
         long double n = static_cast<long double>(tap);
         for (std::size_t i = 0; i < lanes; ++i, n += 1) {
-            const long double w = magnitude * n;
-            xh[i] = static_cast<double>(w);
-            xl[i] = static_cast<double>(w - xh[i]);  // exact: what the double leaves of 64 bits
+            SplitInto(magnitude * n, xh[i], xl[i]);
         }
         if (lanes == Lanes) {
             BatchCosines(xh, xl, outHi, outLo);
@@ -287,7 +284,7 @@ void ExtendedCosinesAvx2(std::span<const long double> arguments, std::span<long 
         double ch[Lanes];
         double cl[Lanes];
         bool inRange = true;
-        for (std::size_t i = 0; i < lanes; ++i) inRange = Split(arguments[start + i], xh[i], xl[i]) && inRange;
+        for (std::size_t i = 0; i < lanes; ++i) inRange = SplitMagnitude(arguments[start + i], xh[i], xl[i]) && inRange;
         if (!inRange) {
             for (std::size_t i = 0; i < lanes; ++i) cosines[start + i] = ExtendedCosine(arguments[start + i]);
             continue;

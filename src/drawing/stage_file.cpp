@@ -26,6 +26,23 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The text for a failure to open `path` with the system's error number `error`.
+std::string OpenErrorMessage(const std::string& path, int error)
+{
+    switch (error) {
+    case ENOENT:
+        return IsFolder(FolderOf(path)) ? "ファイルが見つかりません" : "ファイル名の指定が間違っています";
+    case ENOTDIR: return "ファイル名の指定が間違っています";
+    case EMFILE:
+    case ENFILE: return "オープンしたファイルが多すぎます";
+    case EACCES:
+    case EPERM:
+    case EISDIR: return "ファイルへのアクセスが拒否されました";
+    case ENXIO: return "通常のファイルではありません";  // a FIFO, a device, a socket
+    default: return IoError(error);
+    }
+}
+
 // Opens `path` for reading; a folder opens for reading here, and is refused as a file it is
 // no access to. Opening does not wait (a FIFO would wait for a writer); what is not a regular
 // file (FIFO, device) is refused before a byte is read.
@@ -46,22 +63,6 @@ int OpenForReading(const std::string& path)
 }
 
 }  // namespace
-
-std::string OpenErrorMessage(const std::string& path, int error)
-{
-    switch (error) {
-    case ENOENT:
-        return IsFolder(FolderOf(path)) ? "ファイルが見つかりません" : "ファイル名の指定が間違っています";
-    case ENOTDIR: return "ファイル名の指定が間違っています";
-    case EMFILE:
-    case ENFILE: return "オープンしたファイルが多すぎます";
-    case EACCES:
-    case EPERM:
-    case EISDIR: return "ファイルへのアクセスが拒否されました";
-    case ENXIO: return "通常のファイルではありません";  // a FIFO, a device, a socket
-    default: return IoError(error);
-    }
-}
 
 StageFile::StageFile(const std::string& path) : fd_(OpenForReading(path)) {}
 

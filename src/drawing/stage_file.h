@@ -25,7 +25,4 @@ private:
     int fd_;
 };
 
-// The text for a failure to open `path` with the system's error number `error`.
-std::string OpenErrorMessage(const std::string& path, int error);
-
 }  // namespace qsplot

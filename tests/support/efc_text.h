@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/efc_header.h"
+
 #include <string>
 #include <vector>
 
@@ -9,7 +11,7 @@ namespace qsplot::testing {
 inline std::string Efc(const std::string& order, const std::string& phase, const std::string& count,
                        const std::vector<std::string>& coefficients)
 {
-    std::string text = "lowpass\norder:" + order + "\nphase:" + phase + "\n-\ncoefficients:" + count + "\n\n--\n";
+    std::string text = EfcHeaderText({"lowpass", order, phase, "-", count, "", "--"});
     for (const auto& c : coefficients) text += c + "\n";
     return text;
 }

@@ -10,7 +10,7 @@ SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1
                     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
                     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all deps build test test-sanitize fuzz run bench
+.PHONY: all deps build test test-sanitize fuzz run bench clean
 
 all: build
 
@@ -30,7 +30,6 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZER_OPTIONS) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
-# The window, started in the folder of the bundled example filters.
 # libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer: each target first over its
 # committed corpus, then for FUZZ_SECONDS on inputs of its own; a crash or report fails.
 fuzz: deps
@@ -43,9 +42,14 @@ fuzz: deps
 	    $(FUZZ_BUILD)/corpus/$$target fuzz/corpus/$$target || exit 1; \
 	done
 
+# The window, started in the folder of the bundled example filters.
 run: build
-	cd examples && ../$(BUILD)/src/app/qsplot
+	cd examples && $(abspath $(BUILD))/src/app/qsplot
 
 # How fast drawings are on this machine (a few minutes; not part of the tests).
 bench: build
 	$(BUILD)/bench/qsplot-bench
+
+# Every build tree these targets make.
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/multiple_profile.h"
+#include "core/stage_limits.h"
 
 #include <array>
 #include <cstdint>
@@ -12,8 +13,8 @@ namespace qsplot {
 struct DrawRequest {
     ConversionMode mode = 0;
     RateMultiple multiple = 3;
-    std::array<std::string, 4> stagePaths;  // stage 1 first; empty: no file chosen
-    std::array<bool, 4> stageFlat{};        // replace the stage by the flat filter once read
+    std::array<std::string, MaxStages> stagePaths;  // stage 1 first; empty: no file chosen
+    std::array<bool, MaxStages> stageFlat{};        // replace the stage by the flat filter once read
     bool clearBeforeDraw = false;
     std::int32_t colourIndex = 0;  // 0..4, or -1 when no colour is chosen
 };

@@ -195,12 +195,16 @@ DD Cosines(Vec xh, Vec xl)
     const DD z = FastTwoSum(square.hi, MulAdd(r.hi + r.hi, r.lo, square.lo));
     // cos x by quadrant q mod 4: cos r, -sin r, -cos r, sin r. The sign bit masks: bit 0 of
     // the quadrant moved to the sign chooses sin, bit 1 of quadrant + 1 negates.
+    struct Masks {
+        __m256d useSine;
+        __m256d negate;
+    };
     const auto masks = [](__m256d quarter) {
         const __m256i quadrant = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(quarter));
         const __m256d useSine = _mm256_castsi256_pd(_mm256_slli_epi64(quadrant, 63));
         const __m256d negate = _mm256_castsi256_pd(
             _mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(quadrant, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(2)), 62));
-        return std::pair{useSine, negate};
+        return Masks{useSine, negate};
     };
     const auto [useSineA, negateA] = masks(q.a);
     const auto [useSineB, negateB] = masks(q.b);

@@ -1,7 +1,6 @@
 #include "drawing/parallel_trace_points.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <system_error>
 
 namespace qsplot {
@@ -25,17 +24,12 @@ ParallelTracePoints::ParallelTracePoints(const TracePoints& source, int threads)
     points_.resize(static_cast<std::size_t>(samples));
     blockCount_ = (samples + BlockSamples - 1) / BlockSamples;
     blocks_ = std::make_unique<Block[]>(static_cast<std::size_t>(blockCount_));
-    // Workers compute in the caller's floating-point environment: the x87 precision, the
-    // rounding mode.
-    std::fenv_t environment;
-    std::fegetenv(&environment);
+    // Workers compute in the caller's floating-point environment (the x87 precision, the
+    // rounding mode): a new thread inherits it from the thread that creates it.
     const int workers = std::min({threads, MaxWorkers, blockCount_});
     for (int i = 0; i < workers; ++i) {
         try {
-            workers_.emplace_back([this, environment] {
-                std::fesetenv(&environment);
-                Work();
-            });
+            workers_.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {
             break;  // the system has no more threads to give: those started do the work
         }

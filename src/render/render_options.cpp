@@ -156,7 +156,9 @@ std::optional<UsageError> ApplyOption(char name, const std::string& value, Rende
     case 'd': request.mode = 1; return std::nullopt;
     case 'f': {
         const auto stage = ToInt(value);
-        if (!stage || *stage < 1 || *stage > 4) return Usage("a flat stage is a number from 1 to 4");
+        if (!stage || *stage < 1 || *stage > MaxStages) {
+            return Usage("a flat stage is a number from 1 to " + std::to_string(MaxStages));
+        }
         request.stageFlat[static_cast<std::size_t>(*stage - 1)] = true;
         return std::nullopt;
     }

@@ -120,7 +120,7 @@ TEST_F(DrawCommandTest, ChecksStopTheDrawingWithTheirMessageAndCloseEveryFile)
          Request(2, {missing, Path("lp.txt"), "", ""}), {Ending::Message, NotEfc}},
         {"capitals", Request(3, {Path("lp.EFC")}), {Ending::Message, NotEfc}},
         {"two extensions", Request(3, {Path("lp.v2.efc")}), {Ending::Message, NotEfc}},
-        {"a name without a dot", Request(3, {Path("efc")}), {Ending::Message, NotEfc}},
+        {"a name without a dot", Request(3, {Path("xefc")}), {Ending::Message, NotEfc}},
         {"a dotted folder", Request(3, {Path("filters.old/lp.efc")}), drawn},
         {"a hidden folder", Request(3, {Path(".local/share/lp.efc")}), drawn},
         {"x16 whose stage 3 is missing", Request(0, {good, good, missing, good}),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cfenv>
 #include <filesystem>
 
 namespace qsplot {
@@ -16,30 +17,46 @@ int ThreadsOfThisProcess()
                                           std::filesystem::directory_iterator{}));
 }
 
-// Points that record on which evaluation they were computed: row 1 when the thread computes
-// in the full 64-bit precision of the extended format, 0 otherwise; an error from `failAt` on.
+// Points that record in which floating-point environment they were computed: row 1 when the
+// thread computes in the full 64-bit precision of the extended format and in the rounding mode
+// of the thread that made the points, 0 otherwise; an error from `failAt` on.
 class ProbePoints final : public TracePoints {
 public:
-    ProbePoints(std::int32_t last, std::int32_t failAt) : last_(last), failAt_(failAt) {}
+    ProbePoints(std::int32_t last, std::int32_t failAt) : last_(last), failAt_(failAt), rounding_(std::fegetround()) {}
     std::int32_t LastSampleIndex() const override { return last_; }
     TracePoint StartPoint() const override { return {100, 0}; }
     TracePoint PointAt(std::int32_t k) const override
     {
         if (failAt_ >= 0 && k >= failAt_) throw PlatformError("failed at " + std::to_string(k));
         volatile long double one = 1.0L;
-        volatile long double tiny = 0x1p-63L;
-        return {k, one + tiny != one ? 1 : 0};
+        volatile long double tiny = 0x1p-64L;  // half an ulp of 1: only rounding upward keeps it
+        const bool fullPrecision = one + 2 * tiny != one;
+        return {k, fullPrecision && std::fegetround() == rounding_ ? 1 : 0};
     }
 
 private:
     std::int32_t last_;
     std::int32_t failAt_;
+    int rounding_;
 };
 
-TEST(ParallelTracePoints, HandsOutEveryPointInOrderAsTheSourceGivesIt)
+// A rounding mode for the current thread while this lives.
+class RoundingMode {
+public:
+    explicit RoundingMode(int mode) : previous_(std::fegetround()) { std::fesetround(mode); }
+    ~RoundingMode() { std::fesetround(previous_); }
+    RoundingMode(const RoundingMode&) = delete;
+    RoundingMode& operator=(const RoundingMode&) = delete;
+
+private:
+    int previous_;
+};
+
+TEST(ParallelTracePoints, HandsOutEveryPointInOrderComputedInTheCallersEnvironment)
 {
-    for (const int threads : {1, 2, 7, 15}) {
+    for (const auto& [threads, rounding] : {std::pair{1, FE_TONEAREST}, {2, FE_UPWARD}, {7, FE_DOWNWARD}, {15, FE_UPWARD}}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
+        const RoundingMode mode(rounding);
         const ProbePoints source(64000, -1);
         const ParallelTracePoints points(source, threads);
         EXPECT_EQ(points.LastSampleIndex(), 64000);
@@ -48,7 +65,7 @@ TEST(ParallelTracePoints, HandsOutEveryPointInOrderAsTheSourceGivesIt)
             const auto point = points.PointAt(k);
             if (point != (TracePoint{k, 1})) {
                 ADD_FAILURE() << "sample " << k << ": " << point.x << "," << point.y
-                              << " (row 0: the worker lost the 64-bit precision)";
+                              << " (row 0: the worker lost the 64-bit precision or the rounding mode)";
                 break;
             }
         }

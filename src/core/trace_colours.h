@@ -22,11 +22,12 @@ inline constexpr std::array<TraceColourItem, 5> TraceColours = {{
     {"aqua", Aqua},
 }};
 
-// The pen colour of a trace: the item's colour for 0..3, aqua for any other index (4, or -1
-// when no colour is chosen).
+// The pen colour of a trace: the item's colour, aqua for any index that is no item (-1 when
+// no colour is chosen).
 constexpr Rgb TraceColour(std::int32_t colourIndex)
 {
-    return colourIndex >= 0 && colourIndex < 4 ? TraceColours[static_cast<std::size_t>(colourIndex)].rgb : Aqua;
+    const auto index = static_cast<std::size_t>(colourIndex);
+    return colourIndex >= 0 && index < TraceColours.size() ? TraceColours[index].rgb : Aqua;
 }
 
 }  // namespace qsplot

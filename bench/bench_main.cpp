@@ -247,6 +247,11 @@ int main()
     ReportDrawing("four stages of 2001 taps (512 million cosines)", largest, SerialLibrarySeconds(largest.stages, LargestStride), folder);
     std::printf("  (the serial cosl figure from every %dth sample, scaled to all)\n", LargestStride);
     ReportDrawing("four stages of 64 taps (16 million cosines)", small, SerialLibrarySeconds(small.stages, 1), folder);
+    const auto fixed = folder / "one_tap.efc";
+    WriteStage(fixed, "one tap", 1, "1");
+    double fixedSeconds = 1e300;
+    for (int i = 0; i < 5; ++i) fixedSeconds = std::min(fixedSeconds, RenderRun({"-o", (folder / "fixed.bmp").string(), fixed.string()}));
+    std::printf("\none stage of one tap, x2 (the fixed cost of a run):\n  %-34s %9.3f s\n", "qsplot-render", fixedSeconds);
     ReportMemory(folder);
     std::filesystem::remove_all(folder);
     return 0;

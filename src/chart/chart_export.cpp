@@ -83,14 +83,17 @@ std::vector<std::uint8_t> EncodeBitmap(const QImage& image)
     PutLittleEndian(out, 0, 4);  // colours used: all
     PutLittleEndian(out, 0, 4);  // important colours: all
 
-    for (int y = height - 1; y >= 0; --y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    // The rows straight into their place, bottom row first, each padded to 4 bytes.
+    const std::size_t headers = out.size();
+    out.resize(headers + pixelBytes, 0);
+    std::uint8_t* row = out.data() + headers;
+    for (int y = height - 1; y >= 0; --y, row += RowBytes(width)) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < width; ++x) {
-            out.push_back(static_cast<std::uint8_t>(qBlue(row[x])));
-            out.push_back(static_cast<std::uint8_t>(qGreen(row[x])));
-            out.push_back(static_cast<std::uint8_t>(qRed(row[x])));
+            row[3 * x] = static_cast<std::uint8_t>(qBlue(pixels[x]));
+            row[3 * x + 1] = static_cast<std::uint8_t>(qGreen(pixels[x]));
+            row[3 * x + 2] = static_cast<std::uint8_t>(qRed(pixels[x]));
         }
-        out.resize(out.size() + RowBytes(width) - 3 * static_cast<std::uint32_t>(width), 0);
     }
     return out;
 }

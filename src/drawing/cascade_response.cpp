@@ -15,8 +15,10 @@ namespace {
 constexpr long double RowsPerDecade = 20.0L * RowsPerDb;  // 20 dB a decade
 constexpr std::int32_t CosineBlock = 256;                  // taps whose cosines are computed together
 
-// R(v): nearest integer, ties to even (the default rounding mode).
-std::int32_t Round(long double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
+// R(v): nearest integer, ties to even (the default rounding mode). rintl rounds exactly as
+// nearbyintl does; it only raises the inexact flag, which nothing reads, instead of saving and
+// restoring the flags around the rounding, which made each call many times slower.
+std::int32_t Round(long double v) { return static_cast<std::int32_t>(std::rint(v)); }
 
 // The row of a cascade whose stage s (0 = stage 1) has the amplitude amplitudeOf(s).
 template <typename AmplitudeOf>

@@ -38,27 +38,51 @@ long double StageDcAmplitude(const StageFilter& filter)
     return sum;
 }
 
-long double StageAmplitude(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k)
+namespace {
+
+// The amplitudes of the samples k, k + 1, ..., k + N - 1. Every tap's argument is
+// w = k 2pi / D / 20 x n, rounded step by step in that order; the part before n is the same for
+// all taps, so computing it once gives each w exactly as forming it afresh does (and never by
+// adding to the previous tap's argument).
+template <std::size_t N>
+std::array<long double, N> StageAmplitudes(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k)
 {
-    // Every tap's argument is w = k 2pi / D / 20 x n, rounded step by step in that order; the
-    // part before n is the same for all taps, so computing it once gives each w exactly as
-    // forming it afresh does (and never by adding to the previous tap's argument).
-    const long double base = static_cast<long double>(k) * TwoPi / clockDivisor / PointsFactor;
-    long double sum = filter.coefficients[0];
-    // The cosines of a block of taps first, then their terms in tap order, so that the sum
-    // stays in a register.
-    std::array<double, CosineBlock> hi;
-    std::array<double, CosineBlock> lo;
+    std::array<long double, N> base;
+    std::array<long double, N> sum;
+    for (std::size_t s = 0; s < N; ++s) {
+        base[s] = static_cast<long double>(k + static_cast<std::int32_t>(s)) * TwoPi / clockDivisor / PointsFactor;
+        sum[s] = filter.coefficients[0];
+    }
+    // The cosines of a block of taps first, then their terms in tap order, so that the sums
+    // stay in registers.
+    std::array<std::array<double, CosineBlock>, N> hi;
+    std::array<std::array<double, CosineBlock>, N> lo;
     for (std::int32_t first = 1; first < filter.count; first += CosineBlock) {
         const auto taps = static_cast<std::size_t>(std::min(CosineBlock, filter.count - first));
-        TapCosines(base, first, std::span(hi).first(taps), std::span(lo).first(taps));
+        for (std::size_t s = 0; s < N; ++s) {
+            TapCosines(base[s], first, std::span(hi[s]).first(taps), std::span(lo[s]).first(taps));
+        }
         const long double* twice = &filter.coefficients[static_cast<std::size_t>(first)];
         for (std::size_t i = 0; i < taps; ++i) {
-            const long double cosine = static_cast<long double>(hi[i]) + static_cast<long double>(lo[i]);
-            sum += cosine * (2.0L * twice[i]);
+            for (std::size_t s = 0; s < N; ++s) {
+                const long double cosine = static_cast<long double>(hi[s][i]) + static_cast<long double>(lo[s][i]);
+                sum[s] += cosine * (2.0L * twice[i]);
+            }
         }
     }
     return sum;
+}
+
+}  // namespace
+
+long double StageAmplitude(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k)
+{
+    return StageAmplitudes<1>(filter, clockDivisor, k)[0];
+}
+
+std::array<long double, 2> StageAmplitudePair(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k)
+{
+    return StageAmplitudes<2>(filter, clockDivisor, k);
 }
 
 long double CascadeMagnitude(std::span<const long double> amplitudes)
@@ -106,6 +130,22 @@ TracePoint CascadeResponse::PointAt(std::int32_t k) const
     return {SampleColumn(k), CascadeRow(stages_.size(), [&](std::size_t s) {
                 return StageAmplitude(stages_[s], clockDivisors_[s], k);
             })};
+}
+
+void CascadeResponse::PointsAt(std::int32_t first, std::span<TracePoint> points) const
+{
+    // Two samples a pass: on the build machine three or four at a time were slower than one.
+    std::size_t i = 0;
+    for (; i + 2 <= points.size(); i += 2) {
+        const std::int32_t k = first + static_cast<std::int32_t>(i);
+        std::array<std::array<long double, 2>, MaxStages> amplitudes{};
+        for (std::size_t s = 0; s < stages_.size(); ++s) amplitudes[s] = StageAmplitudePair(stages_[s], clockDivisors_[s], k);
+        for (std::size_t j = 0; j < 2; ++j) {
+            points[i + j] = {SampleColumn(k + static_cast<std::int32_t>(j)),
+                             CascadeRow(stages_.size(), [&](std::size_t s) { return amplitudes[s][j]; })};
+        }
+    }
+    for (; i < points.size(); ++i) points[i] = PointAt(first + static_cast<std::int32_t>(i));
 }
 
 }  // namespace qsplot

@@ -25,6 +25,9 @@ long double StageDcAmplitude(const StageFilter& filter);
 // stage whose clock divisor is `clockDivisor`.
 long double StageAmplitude(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k);
 
+// The amplitudes of samples k and k + 1 in one pass, each bit for bit as StageAmplitude gives it.
+std::array<long double, 2> StageAmplitudePair(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k);
+
 // |A1 x A2 x ...|, multiplied in stage order and floored at MagnitudeFloor. An overflow
 // anywhere in the amplitudes or their product throws PlatformError.
 long double CascadeMagnitude(std::span<const long double> amplitudes);
@@ -48,6 +51,9 @@ public:
     TracePoint StartPoint() const override;
     // The point of sample k, 0 <= k <= N.
     TracePoint PointAt(std::int32_t k) const override;
+    // Several samples at a time: their sums are independent chains that the processor
+    // interleaves, each formed with the same steps in the same order as PointAt forms it alone.
+    void PointsAt(std::int32_t first, std::span<TracePoint> points) const override;
 
 private:
     std::span<const StageFilter> stages_;

@@ -16,8 +16,9 @@ int AvailableCores();
 // The points of a trace evaluated ahead by worker threads, block by block, and handed out in
 // sample order as the trace asks for them: the trace still draws point after point, and an
 // error of sample k is raised when point k is asked for, after every point before it, exactly
-// as in a serial evaluation. With one thread the source is asked directly. The workers stop
-// and are joined when this is destroyed, however the trace ended.
+// as in a serial evaluation. With one thread the caller's thread evaluates each block when the
+// trace reaches it. The workers stop and are joined when this is destroyed, however the trace
+// ended.
 class ParallelTracePoints final : public TracePoints {
 public:
     // `source` must answer PointAt from several threads at once.
@@ -38,14 +39,14 @@ private:
     };
 
     void Work();
-    void Evaluate(std::int32_t block);
+    void Evaluate(std::int32_t block) const;
 
     const TracePoints* source_;
-    std::vector<TracePoint> points_;
+    mutable std::vector<TracePoint> points_;  // each filled once, by whoever evaluates its block
     std::unique_ptr<Block[]> blocks_;
     std::int32_t blockCount_ = 0;
     std::atomic<std::int32_t> nextBlock_{0};
-    std::atomic<bool> stop_{false};
+    mutable std::atomic<bool> stop_{false};
     std::vector<std::jthread> workers_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <map>
 #include <random>
@@ -255,6 +257,41 @@ TEST(CascadeResponse, OverflowAnywhereInASampleIsAnError)
         const CascadeResponse response(0, ProfileOf(c.multiple), c.stages);
         ExpectOverflow([&] { response.StartPoint(); });
         ExpectOverflow([&] { response.PointAt(1234); });
+        std::vector<TracePoint> points(5);
+        ExpectOverflow([&] { response.PointsAt(1233, points); });
+    }
+}
+
+// Evaluated two at a time, every sample comes out bit for bit as on its own: odd and even
+// starts and lengths, all rate changes, both modes, stages of many taps.
+TEST(CascadeResponse, SamplesTakenTogetherAreTheSamplesTakenAlone)
+{
+    std::mt19937 random(19);
+    for (const int taps : {1, 2, 255, 256, 257, 2001}) {
+        const auto filter = RandomFilter(random, taps);
+        for (const std::int32_t divisor : {400, 3200}) {
+            for (const std::int32_t k : {0, 1, 777, 63999}) {
+                const auto pair = StageAmplitudePair(filter, divisor, k);
+                const long double alone[] = {StageAmplitude(filter, divisor, k), StageAmplitude(filter, divisor, k + 1)};
+                EXPECT_EQ(std::memcmp(&pair[0], &alone[0], 10), 0) << taps << " taps, sample " << k;
+                EXPECT_EQ(std::memcmp(&pair[1], &alone[1], 10), 0) << taps << " taps, sample " << k + 1;
+            }
+        }
+    }
+
+    for (const RateMultiple multiple : {0, 1, 2, 3}) {
+        for (const ConversionMode mode : {0, 1}) {
+            std::vector<StageFilter> stages;
+            for (int s = 0; s < ProfileOf(multiple).stagesInUse; ++s) stages.push_back(RandomFilter(random, 300 + 97 * s));
+            const CascadeResponse response(mode, ProfileOf(multiple), stages);
+            for (const auto& [first, count] : {std::pair{0, 7}, {1, 8}, {4000, 1}, {response.LastSampleIndex() - 4, 5}}) {
+                SCOPED_TRACE("multiple " + std::to_string(multiple) + " mode " + std::to_string(mode) + " from " +
+                             std::to_string(first));
+                std::vector<TracePoint> together(static_cast<std::size_t>(count));
+                response.PointsAt(first, together);
+                for (int i = 0; i < count; ++i) EXPECT_EQ(together[static_cast<std::size_t>(i)], response.PointAt(first + i));
+            }
+        }
     }
 }
 

@@ -71,6 +71,8 @@ OffsetRange InsideOffsets(Wide start, int step, int size)
 
 }  // namespace
 
+void ChartRaster::CopyFrom(const QImage& picture) { image_ = picture.convertToFormat(QImage::Format_RGB32); }
+
 void LoadChartFont()
 {
     // Without one of its own faces Qt paints with whatever it finds, or boxes.

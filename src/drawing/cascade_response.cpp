@@ -20,13 +20,36 @@ constexpr std::int32_t CosineBlock = 256;                  // taps whose cosines
 // restoring the flags around the rounding, which made each call many times slower.
 std::int32_t Round(long double v) { return static_cast<std::int32_t>(std::rint(v)); }
 
-// The row of a cascade whose stage s (0 = stage 1) has the amplitude amplitudeOf(s).
+// The row of a magnitude of 10^decades: 2 rows a dB.
+std::int32_t RowOfDecades(long double decades) { return ZeroDbRow - Round(RowsPerDecade * decades); }
+
+// |A1 x A2 x ...| raised to the floor, and whether the floor raised it.
+struct FlooredMagnitude {
+    long double value;
+    bool floored;
+};
+
+FlooredMagnitude FloorMagnitude(std::span<const long double> amplitudes)
+{
+    long double product = amplitudes.front();
+    for (const long double amplitude : amplitudes.subspan(1)) product *= amplitude;
+    // Once a term, sum or product has overflowed, the product is infinite or, after
+    // inf - inf or inf x 0, NaN; either way it must not reach the floor comparison.
+    if (!std::isfinite(product)) throw PlatformError("浮動小数点数のオーバーフロー");
+    const long double magnitude = std::fabs(product);
+    return magnitude > MagnitudeFloor ? FlooredMagnitude{magnitude, false} : FlooredMagnitude{MagnitudeFloor, true};
+}
+
+// The level of a cascade whose stage s (0 = stage 1) has the amplitude amplitudeOf(s), and
+// its row: both from one logarithm of the floored magnitude.
 template <typename AmplitudeOf>
-std::int32_t CascadeRow(std::size_t stages, AmplitudeOf amplitudeOf)
+SampleLevel CascadeLevel(std::size_t stages, AmplitudeOf amplitudeOf)
 {
     std::array<long double, MaxStages> amplitudes{};
     for (std::size_t s = 0; s < stages; ++s) amplitudes[s] = amplitudeOf(s);
-    return MagnitudeRow(CascadeMagnitude(std::span(amplitudes).first(stages)));
+    const auto magnitude = FloorMagnitude(std::span(amplitudes).first(stages));
+    const long double decades = std::log10(magnitude.value);
+    return {RowOfDecades(decades), 20.0L * decades, magnitude.floored};
 }
 
 }  // namespace
@@ -85,20 +108,11 @@ std::array<long double, 2> StageAmplitudePair(const StageFilter& filter, std::in
     return StageAmplitudes<2>(filter, clockDivisor, k);
 }
 
-long double CascadeMagnitude(std::span<const long double> amplitudes)
-{
-    long double product = amplitudes.front();
-    for (const long double amplitude : amplitudes.subspan(1)) product *= amplitude;
-    // Once a term, sum or product has overflowed, the product is infinite or, after
-    // inf - inf or inf x 0, NaN; either way it must not reach the floor comparison.
-    if (!std::isfinite(product)) throw PlatformError("浮動小数点数のオーバーフロー");
-    const long double magnitude = std::fabs(product);
-    return magnitude > MagnitudeFloor ? magnitude : MagnitudeFloor;
-}
+long double CascadeMagnitude(std::span<const long double> amplitudes) { return FloorMagnitude(amplitudes).value; }
 
 std::int32_t MagnitudeRow(long double magnitude)
 {
-    return ZeroDbRow - Round(RowsPerDecade * std::log10(magnitude));
+    return RowOfDecades(std::log10(magnitude));
 }
 
 std::int32_t SampleColumn(std::int32_t k)
@@ -118,18 +132,32 @@ CascadeResponse::CascadeResponse(ConversionMode mode, const MultipleProfile& pro
     }
 }
 
+void CascadeResponse::RecordLevels(std::span<SampleLevel> levels)
+{
+    if (levels.size() != static_cast<std::size_t>(lastSampleIndex_) + 1) {
+        throw std::invalid_argument("one level per sample is needed");
+    }
+    levels_ = levels;
+}
+
 TracePoint CascadeResponse::StartPoint() const
 {
-    return {ColumnOfFrequency(0), CascadeRow(stages_.size(), [&](std::size_t s) {
+    return {ColumnOfFrequency(0), CascadeLevel(stages_.size(), [&](std::size_t s) {
                 return StageDcAmplitude(stages_[s]);
-            })};
+            }).row};
+}
+
+TracePoint CascadeResponse::Recorded(std::int32_t k, const SampleLevel& level) const
+{
+    if (!levels_.empty()) levels_[static_cast<std::size_t>(k)] = level;
+    return {SampleColumn(k), level.row};
 }
 
 TracePoint CascadeResponse::PointAt(std::int32_t k) const
 {
-    return {SampleColumn(k), CascadeRow(stages_.size(), [&](std::size_t s) {
-                return StageAmplitude(stages_[s], clockDivisors_[s], k);
-            })};
+    return Recorded(k, CascadeLevel(stages_.size(), [&](std::size_t s) {
+                        return StageAmplitude(stages_[s], clockDivisors_[s], k);
+                    }));
 }
 
 void CascadeResponse::PointsAt(std::int32_t first, std::span<TracePoint> points) const
@@ -141,8 +169,8 @@ void CascadeResponse::PointsAt(std::int32_t first, std::span<TracePoint> points)
         std::array<std::array<long double, 2>, MaxStages> amplitudes{};
         for (std::size_t s = 0; s < stages_.size(); ++s) amplitudes[s] = StageAmplitudePair(stages_[s], clockDivisors_[s], k);
         for (std::size_t j = 0; j < 2; ++j) {
-            points[i + j] = {SampleColumn(k + static_cast<std::int32_t>(j)),
-                             CascadeRow(stages_.size(), [&](std::size_t s) { return amplitudes[s][j]; })};
+            points[i + j] = Recorded(k + static_cast<std::int32_t>(j),
+                                     CascadeLevel(stages_.size(), [&](std::size_t s) { return amplitudes[s][j]; }));
         }
     }
     for (; i < points.size(); ++i) points[i] = PointAt(first + static_cast<std::int32_t>(i));

@@ -38,6 +38,14 @@ std::int32_t MagnitudeRow(long double magnitude);
 // Column of sample k: 100 + R(k / 20 / 2); 0 fs on column 100, 100 columns per fs.
 std::int32_t SampleColumn(std::int32_t k);
 
+// A sample's level as its data shows it: 20 log10 of the floored magnitude, whether the floor
+// raised the magnitude, and the row of the trace, all from the same evaluation.
+struct SampleLevel {
+    std::int32_t row = 0;
+    long double levelDb = 0;
+    bool floored = false;
+};
+
 // The amplitude response of one drawing's cascade, evaluated point by point on request.
 class CascadeResponse final : public TracePoints {
 public:
@@ -55,10 +63,17 @@ public:
     // interleaves, each formed with the same steps in the same order as PointAt forms it alone.
     void PointsAt(std::int32_t first, std::span<TracePoint> points) const override;
 
+    // From now on every sample evaluated also leaves its level in levels[k], one element for
+    // each sample 0..N; samples are evaluated once each, so several threads may record at once.
+    void RecordLevels(std::span<SampleLevel> levels);
+
 private:
+    TracePoint Recorded(std::int32_t k, const SampleLevel& level) const;
+
     std::span<const StageFilter> stages_;
     std::array<std::int32_t, MaxStages> clockDivisors_{};
     std::int32_t lastSampleIndex_;
+    std::span<SampleLevel> levels_;
 };
 
 }  // namespace qsplot

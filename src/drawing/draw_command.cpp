@@ -78,10 +78,16 @@ DrawOutcome Draw(const DrawRequest& request, ChartPicture& picture, MessageDispl
 
     ChartRaster& raster = picture.Raster();
     DrawChartLayout(raster, profile, request.mode, paths);
-    const CascadeResponse response(request.mode, profile, std::get<std::vector<StageFilter>>(reading));
+    CascadeResponse response(request.mode, profile, std::get<std::vector<StageFilter>>(reading));
+    std::vector<SampleLevel> levels;
+    if (settings.levels) {
+        levels.resize(static_cast<std::size_t>(response.LastSampleIndex()) + 1);
+        response.RecordLevels(levels);
+    }
     const ParallelTracePoints points(response, settings.threads);
     DrawResponseTrace(raster, request.colourIndex, points);
     for (auto& file : files) file.Close();
+    if (settings.levels) *settings.levels = std::move(levels);
     return DrawOutcome::Drawn;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "chart/chart_picture.h"
+#include "drawing/cascade_response.h"
 #include "drawing/draw_request.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qsplot {
 
@@ -21,6 +23,8 @@ public:
 struct DrawSettings {
     char decimalSeparator = '.';
     int threads = 1;
+    // When set, the level of every sample of a drawing that completes, k = 0..N.
+    std::vector<SampleLevel>* levels = nullptr;
 };
 
 enum class DrawOutcome {

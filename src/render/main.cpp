@@ -1,5 +1,6 @@
 // qsplot-render: one drawing from the command line, saved as a picture.
 
+#include "chart/chart_import.h"
 #include "chart/chart_raster.h"
 #include "core/platform_error.h"
 #include "drawing/draw_command.h"
@@ -7,6 +8,7 @@
 #include "drawing/user_decimal_separator.h"
 #include "render/output_file.h"
 #include "render/render_options.h"
+#include "render/response_data.h"
 #include "render/terminal_text.h"
 
 #include <QGuiApplication>
@@ -57,10 +59,21 @@ int PrintUsageError(const UsageError& usage)
 std::optional<UsageError> RefusedOutput(const RenderOptions& options)
 {
     const auto stages = static_cast<std::size_t>(ProfileOf(options.request.multiple).stagesInUse);
-    const auto stage = StageFileAt(options.output.path, std::span(options.request.stagePaths).first(stages));
-    if (!stage) return std::nullopt;
-    return UsageError{"the output '" + options.output.path + "' is the stage file '" + *stage +
-                      "', which is never written (see qsplot-render --help)"};
+    const auto paths = std::span(options.request.stagePaths).first(stages);
+    for (const auto& output : {options.picture ? std::optional(options.picture->path) : std::nullopt, options.data}) {
+        if (!output) continue;
+        if (const auto stage = StageFileAt(*output, paths)) {
+            return UsageError{"the output '" + *output + "' is the stage file '" + *stage +
+                              "', which is never written (see qsplot-render --help)"};
+        }
+    }
+    return std::nullopt;
+}
+
+void WriteData(std::span<const SampleLevel> levels, const std::string& path)
+{
+    const std::string text = ResponseDataText(levels);
+    WriteOutputFile(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), path);
 }
 
 int Render(const RenderOptions& options)
@@ -69,11 +82,19 @@ int Render(const RenderOptions& options)
     TerminalMessages messages;
     try {
         LoadChartFont();  // before the stage files take descriptors a font file may need
-        const DrawSettings settings{UserDecimalSeparator(), options.threads};
+        if (options.onto) {
+            if (const auto refusal = LoadChartPicture(picture, *options.onto)) {
+                PrintError("qsplot-render: the picture '" + *options.onto + "' " + *refusal);
+                return ExitRefused;
+            }
+        }
+        std::vector<SampleLevel> levels;
+        const DrawSettings settings{UserDecimalSeparator(), options.threads, options.data ? &levels : nullptr};
         if (RunDrawCommand(options.request, picture, messages, settings) != DrawOutcome::Drawn) {
             return ExitRefused;
         }
-        SaveRenderedPicture(picture.Raster(), options.output);
+        if (options.picture) SaveRenderedPicture(picture.Raster(), *options.picture);
+        if (options.data) WriteData(levels, *options.data);
         return ExitDrawn;
     } catch (const PlatformError& error) {
         PrintError(ErrorDisplayText(error.message()));

@@ -233,24 +233,28 @@ std::optional<std::string> StageFileAt(const std::string& output, std::span<cons
 
 void SaveRenderedPicture(const ChartRaster& raster, const OutputTarget& target)
 {
-    const auto bytes = EncodePicture(raster.Image(), target.format);
-    if (target.path == StandardOutputName) {
+    WriteOutputFile(EncodePicture(raster.Image(), target.format), target.path);
+}
+
+void WriteOutputFile(std::span<const std::uint8_t> bytes, const std::string& outputPath)
+{
+    if (outputPath == StandardOutputName) {
         WriteInPlace(FileDescriptor(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)), bytes);
         return;
     }
-    const auto shownPath = ShownPath(target.path);
+    const auto shownPath = ShownPath(outputPath);
     struct stat status {};
-    const bool exists = ::stat(target.path.c_str(), &status) == 0;
+    const bool exists = ::stat(outputPath.c_str(), &status) == 0;
 
     FileDescriptor existing;
     if (exists) {
         // Opened first, so that a file the user may not write is refused as the window's save
         // refuses it; devices and FIFOs are then written where they are.
-        existing = FileDescriptor(::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        existing = FileDescriptor(::open(outputPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
         if (!existing.IsOpen()) ThrowCreationError(shownPath, errno);
         if (!S_ISREG(status.st_mode)) return WriteInPlace(std::move(existing), bytes);
     }
-    const auto path = exists ? RealPath(target.path) : ThroughLinks(target.path);
+    const auto path = exists ? RealPath(outputPath) : ThroughLinks(outputPath);
     Replacement replacement(FolderOf(path));
     if (replacement.Error() != 0) {
         if (!exists || !RefusesNewNames(replacement.Error())) ThrowCreationError(shownPath, replacement.Error());

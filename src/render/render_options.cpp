@@ -13,6 +13,12 @@ namespace qsplot {
 
 namespace {
 
+// Options without a short name are known by a code no command line can spell as one.
+constexpr char OntoCode = '\x01';
+constexpr char DataCode = '\x02';
+
+bool HasShortName(char code) { return code > ' '; }
+
 struct Option {
     char shortName;
     std::string_view longName;
@@ -38,6 +44,13 @@ const std::vector<Option>& Options()
         {'o', "output", "FILE",
          "Picture to write: FILE.bmp (the window's bitmap) or FILE.png, in any case; - writes the bitmap to "
          "standard output (default: " + std::string(ChartBitmapName) + ")."},
+        {OntoCode, "onto", "PICTURE",
+         "Draw over PICTURE (an 1800 x 700 BMP or PNG, as qsplot writes them) as the window draws without "
+         "clearBeforeDraw, instead of on a blank chart; -o may name the same file."},
+        {DataCode, "data", "FILE",
+         "Write the response as text to FILE (- for standard output): a header line, then k, frequency_fs, "
+         "level_dB, row, column and floor for every sample, tab-separated; with --data and no -o, no picture "
+         "is written."},
         {'j', "threads", "N", "Threads that evaluate the response (default: all cores)."},
         {'h', "help", "", "Show this help."},
     };
@@ -50,7 +63,8 @@ std::string HelpText(const std::string& program)
                        "Draws the amplitude response of a filter cascade on the qsplot chart and saves the "
                        "picture.\n\nOptions:\n";
     for (const auto& option : Options()) {
-        std::string names = "  -" + std::string(1, option.shortName) + ", --" + std::string(option.longName);
+        std::string names = (HasShortName(option.shortName) ? "  -" + std::string(1, option.shortName) + ", --" : "      --") +
+                            std::string(option.longName);
         if (!option.valueName.empty()) names += " <" + std::string(option.valueName) + ">";
         names.resize(std::max<std::size_t>(names.size() + 1, 23), ' ');
         text += names + option.help + "\n";
@@ -127,7 +141,8 @@ std::variant<SplitArguments, UsageError> Split(std::span<const std::string> argu
                 if (equals != std::string::npos) value = argument.substr(equals + 1);
                 at = argument.size();
             } else {
-                option = FindOption(argument[at++], &Option::shortName);
+                const char code = argument[at++];
+                option = HasShortName(code) ? FindOption(code, &Option::shortName) : nullptr;
                 if (option && !option->valueName.empty() && at < argument.size()) {
                     value = argument.substr(at);
                     at = argument.size();
@@ -175,7 +190,16 @@ std::optional<UsageError> ApplyOption(char name, const std::string& value, Rende
         }
         const auto format = PictureFormatOf(value);
         if (!format) return Usage("the output '" + value + "' must end in .bmp or .png (in any case)");
-        options.output = {value, *format};
+        options.picture = OutputTarget{value, *format};
+        return std::nullopt;
+    }
+    case OntoCode: options.onto = value; return std::nullopt;
+    case DataCode: {
+        if (value.empty()) return Usage("the data file name is empty");
+        if (HasStageFileExtension(value)) {
+            return Usage("the data file '" + value + "' ends in .efc, the extension of stage files, which are never written");
+        }
+        options.data = value;
         return std::nullopt;
     }
     case 'j': {
@@ -211,7 +235,6 @@ ParsedArguments ParseRenderArguments(std::span<const std::string> arguments)
     RenderOptions options;
     options.threads = AvailableCores();
     auto& request = options.request;
-    request.clearBeforeDraw = true;
     if (split.files.empty()) return Usage("no stage file given");
 
     const auto factor = FactorOf(split);
@@ -228,6 +251,11 @@ ParsedArguments ParseRenderArguments(std::span<const std::string> arguments)
     for (const auto& [name, value] : split.options) {
         if (const auto usage = ApplyOption(name, value, options)) return *usage;
     }
+    if (!options.picture && !options.data) options.picture = OutputTarget{};
+    if (options.picture && options.data && options.picture->path == StandardOutputName && *options.data == StandardOutputName) {
+        return Usage("the picture and the data cannot both go to standard output");
+    }
+    request.clearBeforeDraw = !options.onto;
     return options;
 }
 

@@ -3,6 +3,7 @@
 #include "drawing/draw_request.h"
 #include "render/output_file.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -11,9 +12,11 @@ namespace qsplot {
 
 // What one run of qsplot-render is asked to do.
 struct RenderOptions {
-    DrawRequest request;  // clearBeforeDraw always set
-    OutputTarget output;
-    int threads = 1;      // threads that evaluate the response: -j, or all cores
+    DrawRequest request;                  // clearBeforeDraw unless drawn onto a picture
+    std::optional<OutputTarget> picture;  // -o, or qsPlot.bmp; none with --data alone
+    std::optional<std::string> data;      // --data: the response as text, "-" for stdout
+    std::optional<std::string> onto;      // --onto: the picture drawn over
+    int threads = 1;                      // threads that evaluate the response: -j, or all cores
 };
 
 struct UsageError {

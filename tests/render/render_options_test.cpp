@@ -24,8 +24,8 @@ TEST(RenderOptions, ReadsEveryFormOfTheOptionsAndKeepsPathsAsBytes)
              EXPECT_EQ(o.request.multiple, 3);
              EXPECT_EQ(o.request.mode, 0);
              EXPECT_TRUE(o.request.clearBeforeDraw);
-             EXPECT_EQ(o.output.path, "qsPlot.bmp");
-             EXPECT_EQ(o.output.format, PictureFormat::Bitmap);
+             EXPECT_EQ(o.picture->path, "qsPlot.bmp");
+             EXPECT_EQ(o.picture->format, PictureFormat::Bitmap);
              EXPECT_GE(o.threads, 1);
          }},
         {"separate values", {"-m", "16", "-c", "red", "a", "b", "-f", "2", "-o", "x.png", "-j", "3"},
@@ -34,26 +34,26 @@ TEST(RenderOptions, ReadsEveryFormOfTheOptionsAndKeepsPathsAsBytes)
              EXPECT_EQ(o.request.colourIndex, 1);
              EXPECT_EQ(o.request.stageFlat, (std::array<bool, 4>{false, true, false, false}));
              EXPECT_EQ(o.request.stagePaths[1], "b");
-             EXPECT_EQ(o.output.format, PictureFormat::Png);
+             EXPECT_EQ(o.picture->format, PictureFormat::Png);
              EXPECT_EQ(o.threads, 3);
          }},
         {"attached values", {"-m8", "-f1", "-c-1", "-oout.PNG", "a"}, [](const RenderOptions& o) {
              EXPECT_EQ(o.request.multiple, 1);
              EXPECT_TRUE(o.request.stageFlat[0]);
              EXPECT_EQ(o.request.colourIndex, -1);
-             EXPECT_EQ(o.output.path, "out.PNG");
-             EXPECT_EQ(o.output.format, PictureFormat::Png);
+             EXPECT_EQ(o.picture->path, "out.PNG");
+             EXPECT_EQ(o.picture->format, PictureFormat::Png);
          }},
         {"long names", {"--multiple=4", "--decimation", "--colour", "aqua", "--output=p.Bmp", "a"},
          [](const RenderOptions& o) {
              EXPECT_EQ(o.request.multiple, 2);
              EXPECT_EQ(o.request.mode, 1);
              EXPECT_EQ(o.request.colourIndex, 4);
-             EXPECT_EQ(o.output.format, PictureFormat::Bitmap);
+             EXPECT_EQ(o.picture->format, PictureFormat::Bitmap);
          }},
         {"standard output and devices get the bitmap", {"-o", "-", "a"}, [](const RenderOptions& o) {
-             EXPECT_EQ(o.output.path, "-");
-             EXPECT_EQ(o.output.format, PictureFormat::Bitmap);
+             EXPECT_EQ(o.picture->path, "-");
+             EXPECT_EQ(o.picture->format, PictureFormat::Bitmap);
          }},
         {"-- ends the options", {"--", "-d.efc"}, [](const RenderOptions& o) {
              EXPECT_EQ(o.request.mode, 0);
@@ -61,7 +61,7 @@ TEST(RenderOptions, ReadsEveryFormOfTheOptionsAndKeepsPathsAsBytes)
          }},
         {"bytes that are not UTF-8", {"-o", "\xff\xfe.bmp", "st\xe9.efc"}, [](const RenderOptions& o) {
              EXPECT_EQ(o.request.stagePaths[0], "st\xe9.efc");
-             EXPECT_EQ(o.output.path, "\xff\xfe.bmp");
+             EXPECT_EQ(o.picture->path, "\xff\xfe.bmp");
          }},
     };
     for (const auto& c : cases) {

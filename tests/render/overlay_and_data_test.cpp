@@ -1,0 +1,212 @@
+// qsplot-render drawing over an earlier picture (--onto) and writing the numbers behind the
+// curve (--data): what the window would draw, and the values of the same evaluation.
+
+#include "chart/chart_export.h"
+#include "chart/chart_layout.h"
+#include "chart/response_trace.h"
+#include "drawing/draw_command.h"
+#include "drawing/efc_reader.h"
+#include "drawing/stage_file.h"
+#include "support/file_contents.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace qsplot {
+namespace {
+
+using testing::Contents;
+using testing::TempFolder;
+
+namespace fs = std::filesystem;
+
+const char* const X4Files[] = {"hb64_2fs.efc", "hb20_4fs.efc"};
+
+struct Outcome {
+    int exitCode;
+    std::string err;
+};
+
+class OverlayAndDataTest : public ::testing::Test {
+protected:
+    OverlayAndDataTest()
+    {
+        for (const char* name : {"hb64_2fs.efc", "hb20_4fs.efc", "hb12_8fs.efc"}) {
+            fs::copy_file(fs::path(QSPLOT_EXAMPLES_DIR) / name, folder_ / name);
+        }
+    }
+
+    Outcome Render(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(QString::fromStdString(folder_.Path().string()));
+        process.start(QSPLOT_RENDER, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitCode(), process.readAllStandardError().toStdString()};
+    }
+
+    // A drawing as the window makes it, in this folder, onto `picture`.
+    DrawOutcome DrawInWindow(ChartPicture& picture, DrawRequest request, std::vector<SampleLevel>* levels = nullptr)
+    {
+        const auto previous = fs::current_path();
+        fs::current_path(folder_.Path());
+        const DrawSettings settings{'.', 2, levels};
+        NoMessages messages;
+        const auto outcome = RunDrawCommand(request, picture, messages, settings);
+        fs::current_path(previous);
+        return outcome;
+    }
+
+    static DrawRequest Request(RateMultiple multiple, std::vector<std::string> paths, std::int32_t colour, bool clear)
+    {
+        DrawRequest request;
+        request.multiple = multiple;
+        std::ranges::copy(paths, request.stagePaths.begin());
+        request.colourIndex = colour;
+        request.clearBeforeDraw = clear;
+        return request;
+    }
+
+    struct NoMessages final : MessageDisplay {
+        void Show(std::string_view message) override { ADD_FAILURE() << message; }
+    };
+
+    TempFolder folder_;
+};
+
+TEST_F(OverlayAndDataTest, AnOverlayIsWhatTheWindowDrawsWithoutClearing)
+{
+    ASSERT_EQ(Render({"-m", "4", "-c", "red", "-o", "first.png", X4Files[0], X4Files[1]}).exitCode, 0);
+    // The second design onto the first, written over the picture it was drawn onto.
+    const auto second = Render({"-m", "8", "-c", "blue", "--onto", "first.png", "-o", "first.png", "hb64_2fs.efc",
+                                "hb20_4fs.efc", "hb12_8fs.efc"});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+
+    ChartPicture window;
+    ASSERT_EQ(DrawInWindow(window, Request(2, {X4Files[0], X4Files[1]}, 1, true)), DrawOutcome::Drawn);
+    ASSERT_EQ(DrawInWindow(window, Request(1, {"hb64_2fs.efc", "hb20_4fs.efc", "hb12_8fs.efc"}, 2, false)), DrawOutcome::Drawn);
+    const QImage overlay(QString::fromStdString((folder_ / "first.png").string()));
+    EXPECT_TRUE(overlay.convertToFormat(QImage::Format_RGB32) == window.Existing()->Image());
+
+    // A bitmap as qsplot writes it is taken as well, and gives the same bytes again.
+    ASSERT_EQ(Render({"-m", "4", "-c", "red", "-o", "first.bmp", X4Files[0], X4Files[1]}).exitCode, 0);
+    ASSERT_EQ(Render({"-m", "8", "-c", "blue", "--onto", "first.bmp", "-o", "both.bmp", "hb64_2fs.efc",
+                      "hb20_4fs.efc", "hb12_8fs.efc"}).exitCode, 0);
+    const auto bitmap = EncodeBitmap(window.Existing()->Image());
+    EXPECT_TRUE(Contents(folder_ / "both.bmp") == std::string(bitmap.begin(), bitmap.end()));
+}
+
+TEST_F(OverlayAndDataTest, PicturesThatAreNoChartAreRefusedAndNothingIsWritten)
+{
+    QImage(640, 480, QImage::Format_RGB32).save(QString::fromStdString((folder_ / "small.png").string()));
+    QImage(1800, 700, QImage::Format_RGB32).save(QString::fromStdString((folder_ / "chart.jpg").string()), "JPEG");
+    std::ofstream(folder_ / "text.png") << "not a picture";
+    const struct {
+        const char* onto;
+        std::string says;
+    } cases[] = {
+        {"small.png", "the picture 'small.png' is 640 x 480, not 1800 x 700"},
+        {"chart.jpg", "the picture 'chart.jpg' is neither a BMP nor a PNG picture"},
+        {"text.png", "the picture 'text.png' is neither a BMP nor a PNG picture"},
+        {"missing.png", "the picture 'missing.png' cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onto);
+        const auto run = Render({"--onto", c.onto, "-o", "out.bmp", "--data", "out.txt", X4Files[0], X4Files[1]});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.starts_with("qsplot-render: " + c.says)) << run.err;
+        EXPECT_FALSE(fs::exists(folder_ / "out.bmp"));
+        EXPECT_FALSE(fs::exists(folder_ / "out.txt"));
+    }
+
+    // A drawing that fails writes no data either; data and picture cannot share stdout.
+    EXPECT_EQ(Render({"--data", "out.txt", "missing.efc"}).exitCode, 2);
+    EXPECT_FALSE(fs::exists(folder_ / "out.txt"));
+    EXPECT_EQ(Render({"-o", "-", "--data", "-", X4Files[0]}).exitCode, 64);
+    EXPECT_EQ(Render({"--data", "hb64_2fs.efc", X4Files[0]}).exitCode, 64);
+}
+
+// The data of a drawing: the trace's own vertices, and levels that read back to the very values
+// the evaluation gave.
+TEST_F(OverlayAndDataTest, TheDataAreTheNumbersOfTheTrace)
+{
+    const auto run = Render({"-m", "4", "--data", "response.txt", X4Files[0], X4Files[1]});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(fs::exists(folder_ / "qsPlot.bmp"));  // --data alone writes no picture
+    ASSERT_EQ(Render({"-m", "4", "-o", "response.bmp", X4Files[0], X4Files[1]}).exitCode, 0);
+
+    std::vector<SampleLevel> levels;
+    ChartPicture evaluated;
+    ASSERT_EQ(DrawInWindow(evaluated, Request(2, {X4Files[0], X4Files[1]}, 0, true), &levels), DrawOutcome::Drawn);
+    ASSERT_EQ(levels.size(), 16001u);
+
+    std::istringstream data(Contents(folder_ / "response.txt"));
+    std::string line;
+    std::getline(data, line);
+    EXPECT_EQ(line, "k\tfrequency_fs\tlevel_dB\trow\tcolumn\tfloor");
+    std::vector<TracePoint> vertices;
+    int floored = 0;
+    for (std::size_t k = 0; std::getline(data, line); ++k) {
+        ASSERT_LT(k, levels.size());
+        std::istringstream fields(line);
+        std::string sample, frequency, level;
+        int row = 0, column = 0, floor = 0;
+        fields >> sample >> frequency >> level >> row >> column >> floor;
+        ASSERT_EQ(sample, std::to_string(k));
+        const long double readFrequency = std::strtold(frequency.c_str(), nullptr);
+        const long double readLevel = std::strtold(level.c_str(), nullptr);
+        const long double expectedFrequency = static_cast<long double>(k) / 4000.0L;
+        if (std::memcmp(&readLevel, &levels[k].levelDb, 10) != 0 || std::memcmp(&readFrequency, &expectedFrequency, 10) != 0) {
+            ADD_FAILURE() << "sample " << k << " does not read back: " << line;
+            break;
+        }
+        EXPECT_EQ(row, levels[k].row);
+        EXPECT_EQ(floor, levels[k].floored ? 1 : 0);
+        floored += floor;
+        vertices.push_back({column, row});
+    }
+    ASSERT_EQ(vertices.size(), levels.size());
+    EXPECT_GT(floored, 0);  // the stop band of these filters reaches the floor
+
+    // Each level is 20 log10 of the floored magnitude of the cascade at its sample.
+    std::vector<StageFile> files;
+    std::vector<LineReader> readers;
+    for (const char* name : X4Files) files.emplace_back((folder_ / name).string());
+    for (auto& file : files) readers.emplace_back(file);
+    const bool flat[] = {false, false};
+    const auto filters = std::get<std::vector<StageFilter>>(ReadStageFilters(readers, flat, '.'));
+    for (const std::int32_t k : {0, 1, 999, 4000, 12345, 16000}) {
+        const long double amplitudes[] = {StageAmplitude(filters[0], ClockDivisor(ProfileOf(2), 0, 1), k),
+                                          StageAmplitude(filters[1], ClockDivisor(ProfileOf(2), 0, 2), k)};
+        const long double level = 20.0L * std::log10(CascadeMagnitude(amplitudes));
+        EXPECT_EQ(std::memcmp(&level, &levels[static_cast<std::size_t>(k)].levelDb, 10), 0) << "sample " << k;
+    }
+
+    // The chart drawn through the data's vertices is the picture of the same drawing.
+    struct Vertices final : TracePoints {
+        const std::vector<TracePoint>& points;
+        explicit Vertices(const std::vector<TracePoint>& p) : points(p) {}
+        std::int32_t LastSampleIndex() const override { return static_cast<std::int32_t>(points.size()) - 1; }
+        TracePoint StartPoint() const override { return points.front(); }
+        TracePoint PointAt(std::int32_t k) const override { return points[static_cast<std::size_t>(k)]; }
+    } fromData(vertices);
+    ChartPicture redrawn;
+    ClearChartRaster(redrawn);
+    const std::string paths[] = {X4Files[0], X4Files[1]};
+    DrawChartLayout(redrawn.Raster(), ProfileOf(2), 0, paths);
+    DrawResponseTrace(redrawn.Raster(), 0, fromData);
+    const QImage picture(QString::fromStdString((folder_ / "response.bmp").string()));
+    EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32) == redrawn.Existing()->Image());
+}
+
+}  // namespace
+}  // namespace qsplot

@@ -71,7 +71,10 @@ std::string Sha256(const fs::path& path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
 }
 
-TEST(PictureHashes, EveryPictureIsByteForByteWhatItWas)
+bool IsLargest(const Case& c) { return std::string_view(c.name).starts_with("r2001"); }
+
+// Draws each case of `cases` in one folder and compares the picture's hash.
+void ExpectHashes(bool largest)
 {
     // Captions show the stage paths, so every drawing names its files relative to one folder.
     const TempFolder folder;
@@ -82,6 +85,7 @@ TEST(PictureHashes, EveryPictureIsByteForByteWhatItWas)
         WriteRandomCascade(folder.Path(), seed, stages, taps);
     }
     for (const auto& c : Cases) {
+        if (IsLargest(c) != largest) continue;
         SCOPED_TRACE(c.name);
         const std::string output = std::string(c.name) == "png" ? "picture.png" : "picture.bmp";
         QStringList arguments = {"-o", QString::fromStdString(output)};
@@ -94,6 +98,16 @@ TEST(PictureHashes, EveryPictureIsByteForByteWhatItWas)
         EXPECT_EQ(Sha256(folder / output), c.sha256);
         fs::remove(folder / output);
     }
+}
+
+TEST(PictureHashes, EveryPictureIsByteForByteWhatItWas) { ExpectHashes(false); }
+
+TEST(PictureHashes, TheLargestDrawingIsByteForByteWhatItWasForEveryThreadCount)
+{
+#ifdef QSPLOT_SANITIZED
+    GTEST_SKIP() << "512 million cosines take minutes in a sanitized debug build; the optimised build checks them";
+#endif
+    ExpectHashes(true);
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ TEST(RenderOptions, HelpWinsAndListsEveryOption)
         const auto parsed = Parse(arguments);
         const auto* help = std::get_if<HelpRequested>(&parsed);
         ASSERT_NE(help, nullptr);
-        for (const char* option : {"--multiple", "--decimation", "--flat", "--colour", "--output", "--threads", "STAGE_FILE"}) {
+        for (const char* option : {"--multiple", "--decimation", "--flat", "--colour", "--output", "--onto", "--data",
+                                   "--threads", "STAGE_FILE"}) {
             EXPECT_NE(help->text.find(option), std::string::npos) << option;
         }
     }

@@ -10,7 +10,9 @@ SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1
                     LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
                     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all deps build test test-sanitize fuzz run bench clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps build test test-sanitize fuzz run bench clean install package pictures
 
 all: build
 
@@ -49,6 +51,18 @@ run: build
 # How fast drawings are on this machine (a few minutes; not part of the tests).
 bench: build
 	$(BUILD)/bench/qsplot-bench
+
+# The programs and their data under PREFIX; DESTDIR, when set, is the root to install into.
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the build, in $(BUILD)/package.
+package: build
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(abspath $(BUILD))/package
+
+# The README's pictures made again: the window under Xvfb, the overlay by qsplot-render.
+pictures: build
+	scripts/make-readme-pictures $(BUILD)
 
 # Every build tree these targets make.
 clean:

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -95,13 +96,18 @@ TEST_F(RealDialogsTest, AFileChosenByATypedCompletedNameLeavesTheNextClickToTheW
 {
     folder.Write("hb64_2fs.efc", "");
     Start();
-    WhenModalShown([](QWidget& dialog) {
+    const QString file = QString::fromStdString((folder / "hb64_2fs.efc").string());
+    WhenModalShown([file](QWidget& dialog) {
         auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        auto* files = dialog.findChild<QFileSystemModel*>();
         ASSERT_NE(name, nullptr);
+        ASSERT_NE(files, nullptr);
+        // The dialog lists its folder in a thread of its own; only a listed file completes.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files->index(file).isValid() && files->rowCount(files->index(file).parent()) > 0; }, 20000));
         QTest::keyClicks(name, "hb6");
         ASSERT_NE(name->completer(), nullptr);
         // Enter while the completer's list is still up closes the dialog.
-        EXPECT_TRUE(QTest::qWaitFor([name] { return name->completer()->popup()->isVisible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([name] { return name->completer()->popup()->isVisible(); }, 20000));
         QTest::keyClick(name, Qt::Key_Return);
     });
     form->Button1->click();

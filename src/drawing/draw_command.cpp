@@ -1,6 +1,7 @@
 #include "drawing/draw_command.h"
 
 #include "chart/chart_layout.h"
+#include "core/file_path.h"
 #include "core/platform_error.h"
 #include "chart/response_trace.h"
 #include "drawing/cascade_response.h"
@@ -42,9 +43,7 @@ std::vector<LineReader> LineReadersOf(std::vector<StageFile>& files)
 
 bool HasEfcExtension(const std::string& path)
 {
-    const auto slash = path.rfind('/');
-    const std::string_view name =
-        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    const std::string_view name = FileNameOf(path);
     return name.find('.') != std::string_view::npos && TextAfterSeparator(name, '.') == "efc";
 }
 

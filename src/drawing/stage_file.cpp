@@ -1,5 +1,6 @@
 #include "drawing/stage_file.h"
 
+#include "core/file_path.h"
 #include "core/platform_error.h"
 
 #include <cerrno>
@@ -17,13 +18,6 @@ bool IsFolder(const std::string& path)
 {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The text for a failure to open `path` with the system's error number `error`.

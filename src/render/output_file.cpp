@@ -1,5 +1,6 @@
 #include "render/output_file.h"
 
+#include "core/file_path.h"
 #include "core/platform_error.h"
 
 #include <algorithm>
@@ -54,19 +55,6 @@ std::string Lowercase(std::string_view text)
     std::string lower(text);
     std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
     return lower;
-}
-
-std::string_view FileNameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The full path the creation error names.

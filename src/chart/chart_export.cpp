@@ -1,6 +1,8 @@
 #include "chart/chart_export.h"
 
+#include "core/file_descriptor.h"
 #include "core/platform_error.h"
+#include "output/checked_write.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -8,8 +10,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <system_error>
-#include <unistd.h>
 
 namespace qsplot {
 
@@ -37,25 +37,7 @@ std::vector<std::uint8_t> EncodePng(const QImage& image)
     return {bytes.begin(), bytes.end()};
 }
 
-// Writes the whole span, resuming after interruptions and partial writes.
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 }  // namespace
-
-std::string BitmapCreationError(const std::string& shownPath, int error)
-{
-    return "ファイル \"" + shownPath + "\". " + std::system_category().message(error) +
-           " を作成できません";
-}
 
 std::vector<std::uint8_t> EncodeBitmap(const QImage& image)
 {
@@ -103,22 +85,12 @@ std::vector<std::uint8_t> EncodePicture(const QImage& image, PictureFormat forma
     return format == PictureFormat::Png ? EncodePng(image) : EncodeBitmap(image);
 }
 
-void WritePictureBytes(int fd, std::span<const std::uint8_t> bytes)
-{
-    if (!WriteAll(fd, bytes)) throw PlatformError(std::string(StreamWriteError));
-}
-
-void ClosePictureFile(FileDescriptor& file)
-{
-    if (file.Close() != 0) throw PlatformError(std::string(StreamWriteError));
-}
-
 void WriteChartBitmap(const ChartRaster& raster, const std::string& path, const std::string& shownPath)
 {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!file.IsOpen()) throw PlatformError(BitmapCreationError(shownPath, errno));
-    WritePictureBytes(file.Get(), EncodeBitmap(raster.Image()));
-    ClosePictureFile(file);
+    if (!file.IsOpen()) throw PlatformError(FileCreationError(shownPath, errno));
+    WriteAllBytes(file.Get(), EncodeBitmap(raster.Image()));
+    CloseWrittenFile(file);
 }
 
 void SaveChartBitmap(const ChartPicture& picture, const std::string& workingFolder)

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "chart/chart_picture.h"
-#include "core/file_descriptor.h"
 
 #include <QImage>
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +12,6 @@
 namespace qsplot {
 
 inline constexpr const char* ChartBitmapName = "qsPlot.bmp";
-
-// The failure of any write of a picture, a full disk or a file-size limit among them.
-inline constexpr std::string_view StreamWriteError = "ストリームへの書き込みエラー";
 
 enum class PictureFormat {
     Bitmap,  // what the window saves
@@ -28,17 +23,6 @@ std::vector<std::uint8_t> EncodeBitmap(const QImage& image);
 
 // The picture's bytes in `format`, encoded in memory so that every write of them is checked.
 std::vector<std::uint8_t> EncodePicture(const QImage& image, PictureFormat format);
-
-// Writes all of `bytes` to the open file `fd`; a failed write throws PlatformError with the
-// stream error.
-void WritePictureBytes(int fd, std::span<const std::uint8_t> bytes);
-
-// Closes a picture file that was written; a failed close (a write the system deferred) throws
-// PlatformError with the stream error.
-void ClosePictureFile(FileDescriptor& file);
-
-// The text for a failure to create the picture file `shownPath`, with the system's error number.
-std::string BitmapCreationError(const std::string& shownPath, int error);
 
 // Writes the raster as a bitmap to `path`, replacing any file there. `shownPath` names the
 // file in the creation error. Throws PlatformError when the file cannot be created or a write

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "drawing/draw_request.h"
-#include "render/output_file.h"
+#include "output/output_file.h"
+#include "render/picture_output.h"
 
 #include <optional>
 #include <span>

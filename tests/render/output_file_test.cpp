@@ -1,6 +1,8 @@
-#include "render/output_file.h"
+#include "output/output_file.h"
 
 #include "core/platform_error.h"
+#include "output/checked_write.h"
+#include "render/picture_output.h"
 #include "support/file_contents.h"
 #include "support/temp_folder.h"
 
@@ -189,7 +191,7 @@ TEST_F(OutputFileTest, WhatCannotBeCreatedNamesTheFileAndItsReason)
             Save(c.path);
             ADD_FAILURE() << c.path;
         } catch (const PlatformError& error) {
-            EXPECT_EQ(error.message(), BitmapCreationError(c.path, c.error));
+            EXPECT_EQ(error.message(), FileCreationError(c.path, c.error));
         }
     }
     EXPECT_TRUE(Names().empty());

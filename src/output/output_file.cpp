@@ -1,11 +1,11 @@
-#include "render/output_file.h"
+#include "output/output_file.h"
 
+#include "core/file_descriptor.h"
 #include "core/file_path.h"
 #include "core/platform_error.h"
+#include "output/checked_write.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -50,13 +50,6 @@ public:
     PendingName& operator=(const PendingName&) = delete;
 };
 
-std::string Lowercase(std::string_view text)
-{
-    std::string lower(text);
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
-}
-
 // The full path the creation error names.
 std::string ShownPath(const std::string& path)
 {
@@ -90,7 +83,7 @@ std::string RealPath(const std::string& path)
 
 [[noreturn]] void ThrowCreationError(const std::string& shownPath, int error)
 {
-    throw PlatformError(BitmapCreationError(shownPath, error));
+    throw PlatformError(FileCreationError(shownPath, error));
 }
 
 // A fresh hidden name in `folder` for the attempt'th try, drawn without taking a file
@@ -152,7 +145,7 @@ public:
     void PutInPlace(const std::string& path, const std::string& shownPath)
     {
         if (hiddenName_.empty()) LinkUnnamedFile(shownPath);
-        ClosePictureFile(file_);
+        CloseWrittenFile(file_);
         if (std::rename(hiddenName_.c_str(), path.c_str()) != 0) ThrowCreationError(shownPath, errno);
         hiddenName_.clear();
     }
@@ -187,24 +180,11 @@ bool RefusesNewNames(int error) { return error == EACCES || error == EPERM || er
 
 void WriteInPlace(FileDescriptor file, std::span<const std::uint8_t> bytes)
 {
-    WritePictureBytes(file.Get(), bytes);
-    ClosePictureFile(file);
+    WriteAllBytes(file.Get(), bytes);
+    CloseWrittenFile(file);
 }
 
 }  // namespace
-
-std::optional<PictureFormat> PictureFormatOf(const std::string& path)
-{
-    const std::string_view name = FileNameOf(path);
-    const auto dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return PictureFormat::Bitmap;
-    const std::string extension = Lowercase(name.substr(dot + 1));
-    if (extension == "bmp") return PictureFormat::Bitmap;
-    if (extension == "png") return PictureFormat::Png;
-    return std::nullopt;
-}
-
-bool HasStageFileExtension(const std::string& path) { return Lowercase(FileNameOf(path)).ends_with(".efc"); }
 
 std::optional<std::string> StageFileAt(const std::string& output, std::span<const std::string> stagePaths)
 {
@@ -217,11 +197,6 @@ std::optional<std::string> StageFileAt(const std::string& output, std::span<cons
         }
     }
     return std::nullopt;
-}
-
-void SaveRenderedPicture(const ChartRaster& raster, const OutputTarget& target)
-{
-    WriteOutputFile(EncodePicture(raster.Image(), target.format), target.path);
 }
 
 void WriteOutputFile(std::span<const std::uint8_t> bytes, const std::string& outputPath)
@@ -250,7 +225,7 @@ void WriteOutputFile(std::span<const std::uint8_t> bytes, const std::string& out
         return WriteInPlace(std::move(existing), bytes);
     }
     ::fchmod(replacement.Fd(), exists ? status.st_mode & 0777 : NewFileMode());
-    WritePictureBytes(replacement.Fd(), bytes);
+    WriteAllBytes(replacement.Fd(), bytes);
     replacement.PutInPlace(path, shownPath);
 }
 

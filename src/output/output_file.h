@@ -1,8 +1,6 @@
 #pragma once
 
-#include "chart/chart_export.h"
-#include "chart/chart_raster.h"
-
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,24 +10,8 @@ namespace qsplot {
 // The output name that means standard output.
 inline constexpr const char* StandardOutputName = "-";
 
-// Where qsplot-render writes its picture, and in which format.
-struct OutputTarget {
-    std::string path = ChartBitmapName;  // the bytes of the command line
-    PictureFormat format = PictureFormat::Bitmap;
-};
-
-// The format an output name asks for by its extension, in any case: ".bmp" or ".png"; a name
-// without one (standard output, a device) gets the bitmap. Any other extension: none.
-std::optional<PictureFormat> PictureFormatOf(const std::string& path);
-
-// True for a name ending in ".efc", in any case: the extension of stage files, never written.
-bool HasStageFileExtension(const std::string& path);
-
 // The stage path whose file `output` would replace, through symbolic links, if any.
 std::optional<std::string> StageFileAt(const std::string& output, std::span<const std::string> stagePaths);
-
-// Saves the picture in its format, as WriteOutputFile writes it.
-void SaveRenderedPicture(const ChartRaster& raster, const OutputTarget& target);
 
 // Writes `bytes` to `path`, "-" standing for standard output. A regular file (or a new one) is replaced atomically: the picture appears
 // whole or not at all, with the permission bits of the file it replaces; no temporary name

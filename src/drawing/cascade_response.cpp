@@ -20,9 +20,6 @@ constexpr std::int32_t CosineBlock = 256;                  // taps whose cosines
 // restoring the flags around the rounding, which made each call many times slower.
 std::int32_t Round(long double v) { return static_cast<std::int32_t>(std::rint(v)); }
 
-// The row of a magnitude of 10^decades: 2 rows a dB.
-std::int32_t RowOfDecades(long double decades) { return ZeroDbRow - Round(RowsPerDecade * decades); }
-
 // |A1 x A2 x ...| raised to the floor, and whether the floor raised it.
 struct FlooredMagnitude {
     long double value;
@@ -54,6 +51,14 @@ SampleLevel CascadeLevel(std::size_t stages, AmplitudeOf amplitudeOf)
 
 }  // namespace
 
+// 2 rows a dB.
+std::int32_t RowOfDecades(long double decades) { return ZeroDbRow - Round(RowsPerDecade * decades); }
+
+long double TapAngleStep(std::int32_t k, std::int32_t clockDivisor)
+{
+    return static_cast<long double>(k) * TwoPi / clockDivisor / PointsFactor;
+}
+
 long double StageDcAmplitude(const StageFilter& filter)
 {
     long double sum = filter.coefficients[0];
@@ -73,7 +78,7 @@ std::array<long double, N> StageAmplitudes(const StageFilter& filter, std::int32
     std::array<long double, N> base;
     std::array<long double, N> sum;
     for (std::size_t s = 0; s < N; ++s) {
-        base[s] = static_cast<long double>(k + static_cast<std::int32_t>(s)) * TwoPi / clockDivisor / PointsFactor;
+        base[s] = TapAngleStep(k + static_cast<std::int32_t>(s), clockDivisor);
         sum[s] = filter.coefficients[0];
     }
     // The cosines of a block of taps first, then their terms in tap order, so that the sums

@@ -25,6 +25,9 @@ struct DrawSettings {
     int threads = 1;
     // When set, the level of every sample of a drawing that completes, k = 0..N.
     std::vector<SampleLevel>* levels = nullptr;
+    // Every row evaluated in 80 bits, none decided by its float64 estimate (the picture is the
+    // same); so is every drawing that records levels, which are 80-bit values.
+    bool direct = false;
 };
 
 enum class DrawOutcome {

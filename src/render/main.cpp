@@ -90,7 +90,7 @@ int Render(const RenderOptions& options)
             }
         }
         std::vector<SampleLevel> levels;
-        const DrawSettings settings{UserDecimalSeparator(), options.threads, options.data ? &levels : nullptr};
+        const DrawSettings settings{UserDecimalSeparator(), options.threads, options.data ? &levels : nullptr, options.direct};
         if (RunDrawCommand(options.request, picture, messages, settings) != DrawOutcome::Drawn) {
             return ExitRefused;
         }

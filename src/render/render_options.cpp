@@ -16,6 +16,7 @@ namespace {
 // Options without a short name are known by a code no command line can spell as one.
 constexpr char OntoCode = '\x01';
 constexpr char DataCode = '\x02';
+constexpr char DirectCode = '\x03';
 
 bool HasShortName(char code) { return code > ' '; }
 
@@ -52,6 +53,9 @@ const std::vector<Option>& Options()
          "level_dB, row, column and floor for every sample, tab-separated; with --data and no -o, no picture "
          "is written."},
         {'j', "threads", "N", "Threads that evaluate the response (default: all cores)."},
+        {DirectCode, "direct", "",
+         "Evaluate every sample in 80 bits, none decided by its float64 estimate; the same picture, "
+         "for comparison."},
         {'h', "help", "", "Show this help."},
     };
     return options;
@@ -194,6 +198,7 @@ std::optional<UsageError> ApplyOption(char name, const std::string& value, Rende
         return std::nullopt;
     }
     case OntoCode: options.onto = value; return std::nullopt;
+    case DirectCode: options.direct = true; return std::nullopt;
     case DataCode: {
         if (value.empty()) return Usage("the data file name is empty");
         if (HasStageFileExtension(value)) {

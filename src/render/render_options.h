@@ -18,6 +18,7 @@ struct RenderOptions {
     std::optional<std::string> data;      // --data: the response as text, "-" for stdout
     std::optional<std::string> onto;      // --onto: the picture drawn over
     int threads = 1;                      // threads that evaluate the response: -j, or all cores
+    bool direct = false;                  // --direct: every sample in 80 bits, none decided by its estimate
 };
 
 struct UsageError {

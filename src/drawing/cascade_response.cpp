@@ -17,8 +17,10 @@ constexpr std::int32_t CosineBlock = 256;                  // taps whose cosines
 
 // R(v): nearest integer, ties to even (the default rounding mode). rintl rounds exactly as
 // nearbyintl does; it only raises the inexact flag, which nothing reads, instead of saving and
-// restoring the flags around the rounding, which made each call many times slower.
-std::int32_t Round(long double v) { return static_cast<std::int32_t>(std::rint(v)); }
+// restoring the flags around the rounding, which made each call many times slower. The integer
+// goes through a double, exactly: converting an extended value to an integer directly switches
+// the x87 rounding mode there and back, which took longer than the rest of a decided row.
+std::int32_t Round(long double v) { return static_cast<std::int32_t>(static_cast<double>(std::rint(v))); }
 
 // |A1 x A2 x ...| raised to the floor, and whether the floor raised it.
 struct FlooredMagnitude {

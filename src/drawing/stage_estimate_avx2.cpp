@@ -191,6 +191,12 @@ inline void Step(Rotation& z, Lanes twice, Lanes a, Lanes b)
 
 StageSums StageSumsAvx2(double centre, std::span<const double> twice, const std::array<long double, EstimateLanes>& angles)
 {
+    StageSums sums;
+    if (twice.empty()) {  // the centre tap alone: nothing to rotate
+        sums.amplitude.fill(centre);
+        sums.runningTotals.fill(0.0);
+        return sums;
+    }
     std::array<double, EstimateLanes> angleHigh;
     std::array<double, EstimateLanes> angleLow;
     for (int i = 0; i < EstimateLanes; ++i) {
@@ -219,7 +225,6 @@ StageSums StageSumsAvx2(double centre, std::span<const double> twice, const std:
         total = total + z.sum;
         running = running + Abs(total);
     }
-    StageSums sums;
     Store(total, sums.amplitude.data());
     Store(running, sums.runningTotals.data());
     return sums;

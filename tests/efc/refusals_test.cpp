@@ -134,6 +134,9 @@ TEST(Refusals, SayWhatIsWrongWhereAndWriteNothing)
         }
         EXPECT_FALSE(fs::exists(folder / "new.efc"));
         EXPECT_EQ(Contents(folder / "earlier.efc"), "an earlier filter");
+        // Each case from the same start, whatever the one before did.
+        fs::remove(folder / "new.efc");
+        folder.Write("earlier.efc", "an earlier filter");
         if (c.file != "folder") fs::remove(folder / c.file);
     }
 }

@@ -44,6 +44,17 @@ ConversionSettings Tolerance(long double tolerance)
     return settings;
 }
 
+// The half list of `taps` from an input named "taps"; a refusal fails the test.
+HalfList Converted(const std::vector<long double>& taps, const ConversionSettings& settings)
+{
+    auto converted = ConvertToHalfList({taps, "a test"}, settings, "taps");
+    if (const auto* refusal = std::get_if<Refusal>(&converted)) {
+        ADD_FAILURE() << refusal->message;
+        return {};
+    }
+    return std::get<HalfList>(std::move(converted));
+}
+
 TEST(HalfList, ScaleAndUnitGainGiveTheExpectedCoefficients)
 {
     const long double one = 1.0L;
@@ -64,9 +75,7 @@ TEST(HalfList, ScaleAndUnitGainGiveTheExpectedCoefficients)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto converted = ConvertToHalfList({c.taps, "a test"}, c.settings, "taps");
-        ASSERT_TRUE(std::holds_alternative<HalfList>(converted)) << std::get<Refusal>(converted).message;
-        ExpectSameBits(std::get<HalfList>(converted).coefficients, c.expected);
+        ExpectSameBits(Converted(c.taps, c.settings).coefficients, c.expected);
     }
 }
 
@@ -85,9 +94,7 @@ TEST(HalfList, TheNoteSaysHowTheListWasMade)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
-        const auto converted = ConvertToHalfList({c.taps, "a test"}, c.settings, "taps");
-        ASSERT_TRUE(std::holds_alternative<HalfList>(converted)) << std::get<Refusal>(converted).message;
-        EXPECT_EQ(std::get<HalfList>(converted).note, c.note);
+        EXPECT_EQ(Converted(c.taps, c.settings).note, c.note);
     }
 }
 

@@ -49,7 +49,7 @@ Decimal separator: the coefficients are written with the decimal separator of th
 numeric locale (LC_ALL, LC_NUMERIC, LANG), the one qsplot reads them with here, so that each
 reads back to the same 80-bit value. A file made under a locale with a decimal comma (de_DE)
 is refused by qsplot under one with a point (C, en_US), and the other way round: convert again
-for the other locale, e.g. LC_NUMERIC=C qsplot-efc ..., or draw it under the locale it was
+for the other locale, e.g. LC_ALL=C qsplot-efc ..., or draw it under the locale it was
 made for. See efc(5).
 
 Exit status: 0 written, 1 the input is refused, 2 a platform error (reading the input,

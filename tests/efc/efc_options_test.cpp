@@ -88,7 +88,7 @@ TEST(EfcOptions, HelpTellsTheFormsTheLimitsTheLocaleAndTheExitStatus)
         const auto* help = std::get_if<HelpRequested>(&parsed);
         ASSERT_NE(help, nullptr);
         for (const char* says : {"Usage: qsplot-efc [options] INPUT [-o OUTPUT.efc]", "NumPy", "COE", "text",
-                                 "at most 4001 (2001 coefficients)", "LC_NUMERIC=C qsplot-efc", "64 bad usage", "efc(5)"}) {
+                                 "at most 4001 (2001 coefficients)", "LC_ALL=C qsplot-efc", "64 bad usage", "efc(5)"}) {
             EXPECT_NE(help->text.find(says), std::string::npos) << says;
         }
     }

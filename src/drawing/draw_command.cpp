@@ -1,14 +1,13 @@
 #include "drawing/draw_command.h"
 
 #include "chart/chart_layout.h"
-#include "core/file_path.h"
 #include "core/platform_error.h"
 #include "chart/response_trace.h"
 #include "drawing/cascade_response.h"
+#include "drawing/efc_extension.h"
 #include "drawing/efc_reader.h"
 #include "drawing/parallel_trace_points.h"
 #include "drawing/stage_file.h"
-#include "drawing/text_after_separator.h"
 
 #include <algorithm>
 #include <new>
@@ -38,16 +37,6 @@ std::vector<LineReader> LineReadersOf(std::vector<StageFile>& files)
     for (auto& file : files) readers.emplace_back(file);
     return readers;
 }
-
-}  // namespace
-
-bool HasEfcExtension(const std::string& path)
-{
-    const std::string_view name = FileNameOf(path);
-    return name.find('.') != std::string_view::npos && TextAfterSeparator(name, '.') == "efc";
-}
-
-namespace {
 
 DrawOutcome Draw(const DrawRequest& request, ChartPicture& picture, MessageDisplay& messages,
                  const DrawSettings& settings)

@@ -32,10 +32,6 @@ enum class DrawOutcome {
     Refused,  // a check failed and its message was shown
 };
 
-// True when the file name of `path` (after its last "/") has the extension "efc": the text
-// after the name's first ".", without surrounding blanks. A name without "." has none.
-bool HasEfcExtension(const std::string& path);
-
 // One drawing: the clear, the path and extension checks, opening and reading the stage files,
 // the chart and the trace. It returns when the trace is complete, whatever the threads.
 // Platform errors (opening, reading, parsing, overflow) throw PlatformError; the stage files

@@ -2,15 +2,16 @@
 
 #include "chart/chart_import.h"
 #include "chart/chart_raster.h"
+#include "core/command_line.h"
 #include "core/platform_error.h"
 #include "drawing/draw_command.h"
 #include "drawing/error_display.h"
 #include "drawing/user_decimal_separator.h"
 #include "output/output_file.h"
+#include "output/terminal_text.h"
 #include "render/picture_output.h"
 #include "render/render_options.h"
 #include "render/response_data.h"
-#include "render/terminal_text.h"
 
 #include <QGuiApplication>
 
@@ -24,11 +25,6 @@
 namespace {
 
 using namespace qsplot;
-
-constexpr int ExitDrawn = 0;
-constexpr int ExitRefused = 1;
-constexpr int ExitPlatformError = 2;
-constexpr int ExitUsage = 64;
 
 // Every line on stderr is one line a terminal shows as it stands.
 void PrintError(std::string_view text)
@@ -96,7 +92,7 @@ int Render(const RenderOptions& options)
         }
         if (options.picture) SaveRenderedPicture(picture.Raster(), *options.picture);
         if (options.data) WriteData(levels, *options.data);
-        return ExitDrawn;
+        return ExitDone;
     } catch (const PlatformError& error) {
         PrintError(ErrorDisplayText(error.message()));
         return ExitPlatformError;
@@ -116,7 +112,7 @@ int Run(int argc, char** argv)
     const auto parsed = ParseRenderArguments(arguments);
     if (const auto* help = std::get_if<HelpRequested>(&parsed)) {
         std::fputs(help->text.c_str(), stdout);
-        return ExitDrawn;
+        return ExitDone;
     }
     if (const auto* usage = std::get_if<UsageError>(&parsed)) return PrintUsageError(*usage);
     const auto& options = std::get<RenderOptions>(parsed);

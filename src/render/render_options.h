@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/command_line.h"
 #include "drawing/draw_request.h"
 #include "output/output_file.h"
 #include "render/picture_output.h"
@@ -18,14 +19,6 @@ struct RenderOptions {
     std::optional<std::string> data;      // --data: the response as text, "-" for stdout
     std::optional<std::string> onto;      // --onto: the picture drawn over
     int threads = 1;                      // threads that evaluate the response: -j, or all cores
-};
-
-struct UsageError {
-    std::string message;
-};
-
-struct HelpRequested {
-    std::string text;
 };
 
 using ParsedArguments = std::variant<RenderOptions, UsageError, HelpRequested>;

@@ -108,7 +108,8 @@ struct ClosedFormCase {
     std::vector<StageFilter> stages;
     long double passEdgeFs;
     Amplitude amplitude;  // of the whole cascade at f fs
-    // A band whose grid figure the closed form exceeds by this much: a top between samples.
+    // A band (and its mirror image about span / 2) whose grid figure the closed form exceeds
+    // by this much: a top between samples.
     int bandMissedByTheGrid = 0;
     long double gridMissesDb = 0;
 };
@@ -140,6 +141,9 @@ std::vector<ClosedFormCase> ClosedFormCases()
          {Filter({0.5L, 0.25L})}, 0.123456L, TwoTap(0.5L, 0.25L, 2)},
         {"two taps clocked at 4 fs, x4 decimation with stage 2 flat: rising from 0 fs, no edge", 2, 1,
          {Filter({0.6L, -0.2L}), FlatFilter()}, 0.23456L, TwoTap(0.6L, -0.2L, 4)},
+        // The band ends lie 0.1 sample beyond m x 4000 -+ 938 and the level is steep there.
+        {"two taps clocked at 4 fs, x4 decimation with stage 2 flat: bands worst at either end, between samples", 2, 1,
+         {Filter({0.3L, -0.25L}), FlatFilter()}, 937.9L / 4000, TwoTap(0.3L, -0.25L, 4), 3, 0.002L},
         {"boxcar of 1001 taps, x2: sidelobe tops between samples, nulls in the pass band", 3, 0, {Boxcar(1001)}, 0.2L,
          Dirichlet(1001, 2), 1, 0.3L},
         {"boxcar of 1001 taps, x4 interpolation with stage 1 flat: the pass band inside the main lobe", 2, 0,
@@ -190,7 +194,7 @@ TEST(BandFigures, EveryFigureOfAClosedFormStageIsItsClosedForm)
             EXPECT_GE(band.worst.refined.frequencyFs, band.fromFs);
             EXPECT_LE(band.worst.refined.frequencyFs, band.toFs);
             ExpectRefinedLevelLiesThere(band.worst.refined, c.amplitude);
-            if (band.centreFs == c.bandMissedByTheGrid) {
+            if (band.centreFs == c.bandMissedByTheGrid || span - band.centreFs == c.bandMissedByTheGrid) {
                 EXPECT_GT(worst - band.worst.grid.levelDb, c.gridMissesDb);
                 EXPECT_TRUE(band.worst.IsRefined());
             }

@@ -340,6 +340,7 @@ TEST_F(BandsOptionTest, TheTableShowsTheFiguresOfTheJsonInAnyLocale)
         SCOPED_TRACE(c.drawing.join(" ").toStdString());
         const auto table = Render(c.drawing + QStringList{"--bands", "0.2"});
         ASSERT_EQ(table.exitCode, 0) << table.err;
+        EXPECT_FALSE(fs::exists(folder_ / "qsPlot.bmp"));  // --bands alone writes no picture
         for (const auto& line : c.lines) EXPECT_NE(table.out.find(line + "\n"), std::string::npos) << line << "\n" << table.out;
 
         const auto json = Render(c.drawing + QStringList{"--bands", "0.2", "--bands-json", "-"});

@@ -1,5 +1,7 @@
 #include "drawing/band_figures.h"
 
+#include "support/stage_filters.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,20 +15,8 @@
 namespace qsplot {
 namespace {
 
-StageFilter Filter(const std::vector<long double>& taps)
-{
-    StageFilter filter;
-    filter.count = static_cast<std::int32_t>(taps.size());
-    for (std::size_t n = 0; n < taps.size(); ++n) filter.coefficients[n] = taps[n];
-    return filter;
-}
-
-StageFilter FlatFilter()
-{
-    StageFilter filter;
-    filter.MakeFlat();
-    return filter;
-}
+using testing::Filter;
+using testing::FlatFilter;
 
 // The level of every sample, as a drawing records it.
 std::vector<SampleLevel> LevelsOf(CascadeResponse& response)

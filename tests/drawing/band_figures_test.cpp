@@ -230,7 +230,8 @@ TEST(BandFigures, TheLevelBetweenSamplesIsTheSamplesLevelAtWholePositions)
             CascadeResponse response(mode, ProfileOf(multiple), stages);
             std::vector<SampleLevel> recorded(static_cast<std::size_t>(response.LastSampleIndex()) + 1);
             response.RecordLevels(recorded);
-            for (const std::int32_t k : {0, 1, 3999, 4000, 12345, response.LastSampleIndex()}) {
+            const std::int32_t last = response.LastSampleIndex();
+            for (const std::int32_t k : {0, 1, 3999, 4000, last / 3, last - 1, last}) {
                 SCOPED_TRACE("multiple " + std::to_string(multiple) + " mode " + std::to_string(mode) + " sample " +
                              std::to_string(k));
                 response.PointAt(k);

@@ -62,8 +62,8 @@ struct BandFigures {
     const ImageBandFigures& WorstBand() const;
 };
 
-// Bands on both sides of every multiple of fs share the pass band's edge FP, in fs; it must
-// lie strictly between these.
+// The pass-band edge FP lies strictly between these, in fs: from 0.5 fs on, the bands around
+// neighbouring multiples of fs would overlap.
 inline constexpr long double SmallestPassEdgeFs = 0;
 inline constexpr long double LargestPassEdgeFs = 0.5L;
 

@@ -36,11 +36,12 @@ constexpr long double ScoreOf(long double levelDb, Extreme extreme)
 
 // The largest (or smallest) level of the lobe around the best of `known`, points already
 // evaluated in increasing position whose first and last bound where it is sought. Parabolic
-// steps through the best point and its neighbours, with golden sections where a parabola
-// would teach nothing, go on until the parabola promises no more than LevelToleranceDb beyond
-// the best level evaluated, or the best point lies at the floor, below which nothing is
-// known. At least one point between the known ones is evaluated. The result is the best point
-// evaluated, never worse than the best of `known`.
+// steps on the squared magnitude through the best point and its neighbours, with golden
+// sections where a parabola would teach little, go on until both neighbours lie within 0.05 dB
+// of the best point and their parabola promises no more than half of LevelToleranceDb beyond
+// it, or until the best point lies at the floor, below which nothing is known. At least one
+// point between the known ones is evaluated. The result is the best point evaluated, never
+// worse than the best of `known`.
 LevelPoint RefineExtreme(std::vector<LevelPoint> known, Extreme extreme, const LevelAtPosition& levelAt);
 
 // Where the level first falls to `targetDb` between `above` (its level above the target) and

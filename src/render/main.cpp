@@ -3,10 +3,10 @@
 #include "chart/chart_import.h"
 #include "chart/chart_raster.h"
 #include "core/platform_error.h"
+#include "drawing/band_figures.h"
 #include "drawing/draw_command.h"
 #include "drawing/error_display.h"
 #include "drawing/user_decimal_separator.h"
-#include "drawing/band_figures.h"
 #include "output/output_file.h"
 #include "render/band_json.h"
 #include "render/band_table.h"
@@ -65,11 +65,9 @@ std::optional<UsageError> RefusedOutput(const RenderOptions& options)
 {
     const auto stages = static_cast<std::size_t>(ProfileOf(options.request.multiple).stagesInUse);
     const auto paths = std::span(options.request.stagePaths).first(stages);
-    for (const auto& output : {options.picture ? std::optional(options.picture->path) : std::nullopt, options.data,
-                               BandFiguresOutput(options)}) {
-        if (!output) continue;
-        if (const auto stage = StageFileAt(*output, paths)) {
-            return UsageError{"the output '" + *output + "' is the stage file '" + *stage +
+    for (const auto& output : OutputPaths(options)) {
+        if (const auto stage = StageFileAt(output, paths)) {
+            return UsageError{"the output '" + output + "' is the stage file '" + *stage +
                               "', which is never written (see qsplot-render --help)"};
         }
     }

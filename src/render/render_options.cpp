@@ -296,19 +296,15 @@ std::optional<std::string> BandFiguresOutput(const RenderOptions& options)
     return options.bandsJson.value_or(StandardOutputName);
 }
 
-namespace {
-
-int StandardOutputUses(const RenderOptions& options)
+std::vector<std::string> OutputPaths(const RenderOptions& options)
 {
-    int uses = 0;
+    std::vector<std::string> paths;
     for (const auto& output : {options.picture ? std::optional(options.picture->path) : std::nullopt, options.data,
                                BandFiguresOutput(options)}) {
-        uses += output == StandardOutputName ? 1 : 0;
+        if (output) paths.push_back(*output);
     }
-    return uses;
+    return paths;
 }
-
-}  // namespace
 
 ParsedArguments ParseRenderArguments(std::span<const std::string> arguments)
 {
@@ -342,7 +338,7 @@ ParsedArguments ParseRenderArguments(std::span<const std::string> arguments)
         return Usage("--bands-json, --max-ripple and --min-rejection need --bands");
     }
     if (!options.picture && !options.data && !options.bandEdgeFs) options.picture = OutputTarget{};
-    if (StandardOutputUses(options) > 1) {
+    if (std::ranges::count(OutputPaths(options), std::string(StandardOutputName)) > 1) {
         return Usage("only one of the picture, the data and the band figures can go to standard output");
     }
     request.clearBeforeDraw = !options.onto;

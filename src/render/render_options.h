@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace qsplot {
 
@@ -35,6 +36,10 @@ struct HelpRequested {
 // Where the band figures go: the --bands-json file, standard output for the table, or nowhere
 // without --bands.
 std::optional<std::string> BandFiguresOutput(const RenderOptions& options);
+
+// Every output of the run, as named on the command line ("-" for standard output): the
+// picture, the data, the band figures.
+std::vector<std::string> OutputPaths(const RenderOptions& options);
 
 using ParsedArguments = std::variant<RenderOptions, UsageError, HelpRequested>;
 

@@ -66,7 +66,8 @@ DrawOutcome Draw(const DrawRequest& request, ChartPicture& picture, MessageDispl
 
     ChartRaster& raster = picture.Raster();
     DrawChartLayout(raster, profile, request.mode, paths);
-    CascadeResponse response(request.mode, profile, std::get<std::vector<StageFilter>>(reading));
+    auto& filters = std::get<std::vector<StageFilter>>(reading);
+    CascadeResponse response(request.mode, profile, filters);
     std::vector<SampleLevel> levels;
     if (settings.levels) {
         levels.resize(static_cast<std::size_t>(response.LastSampleIndex()) + 1);
@@ -76,6 +77,7 @@ DrawOutcome Draw(const DrawRequest& request, ChartPicture& picture, MessageDispl
     DrawResponseTrace(raster, request.colourIndex, points);
     for (auto& file : files) file.Close();
     if (settings.levels) *settings.levels = std::move(levels);
+    if (settings.stages) *settings.stages = std::move(filters);
     return DrawOutcome::Drawn;
 }
 

@@ -25,6 +25,9 @@ struct DrawSettings {
     int threads = 1;
     // When set, the level of every sample of a drawing that completes, k = 0..N.
     std::vector<SampleLevel>* levels = nullptr;
+    // When set, the filters of a drawing that completes, stage 1 first, flat override applied:
+    // the response can then be evaluated between its samples.
+    std::vector<StageFilter>* stages = nullptr;
 };
 
 enum class DrawOutcome {

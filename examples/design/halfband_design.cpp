@@ -6,7 +6,6 @@
 #include "core/efc_header.h"
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -73,19 +72,15 @@ void WriteEfc(const std::filesystem::path& path, const StageDesign& stage)
     std::ofstream out(path, std::ios::binary);
     std::ostringstream beta;
     beta << static_cast<double>(stage.beta);
-    out << qsplot::EfcHeaderText({
+    const qsplot::EfcHeader header{
         .title = "qsplot example: half-band lowpass for a stage clocked at " + std::to_string(stage.clockFs) + " fs",
         .order = std::to_string(2 * (stage.taps - 1)),
         .designNote = "design: Kaiser window, beta " + beta.str() + ", cutoff a quarter of the clock, unit gain at 0 Hz",
         .count = std::to_string(stage.taps),
-        .countNote = "centre tap c(0) first, then c(1) .. c(" + std::to_string(stage.taps - 1) + ")",
-        .separatorLine = "--------",
-    });
-    for (const long double tap : taps) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.20Le\n", tap);
-        out << text;
-    }
+        .countNote = qsplot::EfcColumnNote(stage.taps),
+        .separatorLine = std::string(qsplot::EfcSeparatorLine),
+    };
+    out << qsplot::EfcFileText(header, taps, '.');
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 

@@ -56,10 +56,7 @@ SampleLevel CascadeLevel(std::size_t stages, AmplitudeOf amplitudeOf)
 // 2 rows a dB.
 std::int32_t RowOfDecades(long double decades) { return ZeroDbRow - Round(RowsPerDecade * decades); }
 
-long double TapAngleStep(std::int32_t k, std::int32_t clockDivisor)
-{
-    return static_cast<long double>(k) * TwoPi / clockDivisor / PointsFactor;
-}
+long double TapAngleStep(long double k, std::int32_t clockDivisor) { return k * TwoPi / clockDivisor / PointsFactor; }
 
 long double StageDcAmplitude(const StageFilter& filter)
 {
@@ -75,12 +72,12 @@ namespace {
 // all taps, so computing it once gives each w exactly as forming it afresh does (and never by
 // adding to the previous tap's argument).
 template <std::size_t N>
-std::array<long double, N> StageAmplitudes(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k)
+std::array<long double, N> StageAmplitudes(const StageFilter& filter, std::int32_t clockDivisor, long double k)
 {
     std::array<long double, N> base;
     std::array<long double, N> sum;
     for (std::size_t s = 0; s < N; ++s) {
-        base[s] = TapAngleStep(k + static_cast<std::int32_t>(s), clockDivisor);
+        base[s] = TapAngleStep(k + static_cast<long double>(s), clockDivisor);
         sum[s] = filter.coefficients[0];
     }
     // The cosines of a block of taps first, then their terms in tap order, so that the sums
@@ -108,6 +105,11 @@ std::array<long double, N> StageAmplitudes(const StageFilter& filter, std::int32
 long double StageAmplitude(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k)
 {
     return StageAmplitudes<1>(filter, clockDivisor, k)[0];
+}
+
+long double StageAmplitudeAt(const StageFilter& filter, std::int32_t clockDivisor, long double position)
+{
+    return StageAmplitudes<1>(filter, clockDivisor, position)[0];
 }
 
 std::array<long double, 2> StageAmplitudePair(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k)
@@ -165,6 +167,13 @@ TracePoint CascadeResponse::PointAt(std::int32_t k) const
     return Recorded(k, CascadeLevel(stages_.size(), [&](std::size_t s) {
                         return StageAmplitude(stages_[s], clockDivisors_[s], k);
                     }));
+}
+
+SampleLevel CascadeResponse::LevelAt(long double position) const
+{
+    return CascadeLevel(stages_.size(), [&](std::size_t s) {
+        return StageAmplitudeAt(stages_[s], clockDivisors_[s], position);
+    });
 }
 
 void CascadeResponse::PointsAt(std::int32_t first, std::span<TracePoint> points) const

@@ -13,6 +13,8 @@ namespace qsplot {
 
 // Sample steps per half pixel column: 2 x 20 = 40 samples a column, 200 x 20 = 4000 per fs.
 inline constexpr std::int32_t PointsFactor = 20;
+// Sample k stands for the frequency k / 4000 fs.
+inline constexpr long double SamplesPerFs = 200.0L * PointsFactor;
 // The extended value nearest to 2 pi.
 inline constexpr long double TwoPi = 0xC90FDAA22168C235p-61L;
 // The extended value nearest to 1e-10: the smallest magnitude drawn, -200 dB.
@@ -21,13 +23,18 @@ inline constexpr long double MagnitudeFloor = 0xDBE6FECEBDEDD5BFp-97L;
 // c0 + 2 c1 + ... + 2 c(L-1): the stage's amplitude at 0 fs, without any cosine.
 long double StageDcAmplitude(const StageFilter& filter);
 
-// The cosine argument of tap 1 at sample k with clock divisor D: k 2pi / D / 20, each step
-// rounded in that order; tap n's argument is this times n, rounded once more.
-long double TapAngleStep(std::int32_t k, std::int32_t clockDivisor);
+// The cosine argument of tap 1 at sample position k with clock divisor D: k 2pi / D / 20, each
+// step rounded in that order; tap n's argument is this times n, rounded once more.
+long double TapAngleStep(long double k, std::int32_t clockDivisor);
 
 // The signed zero-phase amplitude c0 + sum 2 c(n) cos(n w) at sample k (f = k / 4000 fs) of a
 // stage whose clock divisor is `clockDivisor`.
 long double StageAmplitude(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k);
+
+// The same amplitude at a sample position between the grid's samples (f = position / 4000 fs),
+// its arguments formed with the same steps in the same order: at a whole position it is
+// StageAmplitude of that sample, bit for bit.
+long double StageAmplitudeAt(const StageFilter& filter, std::int32_t clockDivisor, long double position);
 
 // The amplitudes of samples k and k + 1 in one pass, each bit for bit as StageAmplitude gives it.
 std::array<long double, 2> StageAmplitudePair(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k);
@@ -69,6 +76,10 @@ public:
     // Several samples at a time: their sums are independent chains that the processor
     // interleaves, each formed with the same steps in the same order as PointAt forms it alone.
     void PointsAt(std::int32_t first, std::span<TracePoint> points) const override;
+
+    // The level at a position between samples (f = position / 4000 fs, 0 <= position <= N),
+    // evaluated as a sample is: at a whole position, the level of that sample, bit for bit.
+    SampleLevel LevelAt(long double position) const;
 
     // From now on every sample evaluated also leaves its level in levels[k], one element for
     // each sample 0..N; samples are evaluated once each, so several threads may record at once.

@@ -1,15 +1,14 @@
 #include "drawing/draw_command.h"
 
 #include "chart/chart_layout.h"
-#include "core/file_path.h"
 #include "core/platform_error.h"
 #include "chart/response_trace.h"
 #include "drawing/cascade_response.h"
 #include "drawing/decided_cascade_response.h"
+#include "drawing/efc_extension.h"
 #include "drawing/efc_reader.h"
 #include "drawing/parallel_trace_points.h"
 #include "drawing/stage_file.h"
-#include "drawing/text_after_separator.h"
 
 #include <algorithm>
 #include <new>
@@ -41,16 +40,6 @@ std::vector<LineReader> LineReadersOf(std::vector<StageFile>& files)
     return readers;
 }
 
-}  // namespace
-
-bool HasEfcExtension(const std::string& path)
-{
-    const std::string_view name = FileNameOf(path);
-    return name.find('.') != std::string_view::npos && TextAfterSeparator(name, '.') == "efc";
-}
-
-namespace {
-
 DrawOutcome Draw(const DrawRequest& request, ChartPicture& picture, MessageDisplay& messages,
                  const DrawSettings& settings)
 {
@@ -79,7 +68,8 @@ DrawOutcome Draw(const DrawRequest& request, ChartPicture& picture, MessageDispl
 
     ChartRaster& raster = picture.Raster();
     DrawChartLayout(raster, profile, request.mode, paths);
-    CascadeResponse response(request.mode, profile, std::get<std::vector<StageFilter>>(reading));
+    auto& filters = std::get<std::vector<StageFilter>>(reading);
+    CascadeResponse response(request.mode, profile, filters);
     std::vector<SampleLevel> levels;
     if (settings.levels) {
         levels.resize(static_cast<std::size_t>(response.LastSampleIndex()) + 1);
@@ -91,6 +81,7 @@ DrawOutcome Draw(const DrawRequest& request, ChartPicture& picture, MessageDispl
     DrawResponseTrace(raster, request.colourIndex, points);
     for (auto& file : files) file.Close();
     if (settings.levels) *settings.levels = std::move(levels);
+    if (settings.stages) *settings.stages = std::move(filters);
     return DrawOutcome::Drawn;
 }
 

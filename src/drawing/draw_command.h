@@ -25,6 +25,9 @@ struct DrawSettings {
     int threads = 1;
     // When set, the level of every sample of a drawing that completes, k = 0..N.
     std::vector<SampleLevel>* levels = nullptr;
+    // When set, the filters of a drawing that completes, stage 1 first, flat override applied:
+    // the response can then be evaluated between its samples.
+    std::vector<StageFilter>* stages = nullptr;
     // Every row evaluated in 80 bits, none decided by its float64 estimate (the picture is the
     // same); so is every drawing that records levels, which are 80-bit values.
     bool direct = false;
@@ -34,10 +37,6 @@ enum class DrawOutcome {
     Drawn,    // the chart and the trace are on the picture
     Refused,  // a check failed and its message was shown
 };
-
-// True when the file name of `path` (after its last "/") has the extension "efc": the text
-// after the name's first ".", without surrounding blanks. A name without "." has none.
-bool HasEfcExtension(const std::string& path);
 
 // One drawing: the clear, the path and extension checks, opening and reading the stage files,
 // the chart and the trace. It returns when the trace is complete, whatever the threads.

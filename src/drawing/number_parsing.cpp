@@ -125,18 +125,11 @@ std::optional<std::string> CanonicalFloatText(std::string_view text, char decima
     return out;
 }
 
-// The text as a message quotes it: whole up to QuotedBytes, otherwise its beginning (ending on
-// a whole UTF-8 character) and "...": any ordinary header value or coefficient line shows
-// whole, and a 100 MB line still makes a message of reasonable size.
+// Any ordinary header value or coefficient line shows whole, and a 100 MB line still makes a
+// message of reasonable size.
 constexpr std::size_t QuotedBytes = 4096;
 
-std::string Quoted(std::string_view text)
-{
-    if (text.size() <= QuotedBytes) return "'" + std::string(text) + "'";
-    std::size_t end = QuotedBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return "'" + std::string(text.substr(0, end)) + "...'";
-}
+std::string Quoted(std::string_view text) { return QuotedForMessage(text, QuotedBytes); }
 
 locale_t CLocale()
 {
@@ -146,6 +139,14 @@ locale_t CLocale()
 
 }  // namespace
 
+std::string QuotedForMessage(std::string_view text, std::size_t bytes)
+{
+    if (text.size() <= bytes) return "'" + std::string(text) + "'";
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return "'" + std::string(text.substr(0, end)) + "...'";
+}
+
 std::int32_t ParseInteger(std::string_view text)
 {
     const auto value = IntegerValue(text);
@@ -153,14 +154,20 @@ std::int32_t ParseInteger(std::string_view text)
     return *value;
 }
 
-long double ParseFloat(std::string_view text, char decimalSeparator)
+std::optional<long double> FloatValue(std::string_view text, char decimalSeparator)
 {
     const auto canonical = CanonicalFloatText(text, decimalSeparator);
-    const auto value = canonical ? strtold_l(canonical->c_str(), nullptr, CLocale()) : 0.0L;
-    if (!canonical || std::isinf(value)) {
-        throw PlatformError(Quoted(text) + " は浮動小数点数ではありません");
-    }
+    if (!canonical) return std::nullopt;
+    const long double value = strtold_l(canonical->c_str(), nullptr, CLocale());
+    if (std::isinf(value)) return std::nullopt;
     return value;
+}
+
+long double ParseFloat(std::string_view text, char decimalSeparator)
+{
+    const auto value = FloatValue(text, decimalSeparator);
+    if (!value) throw PlatformError(Quoted(text) + " は浮動小数点数ではありません");
+    return *value;
 }
 
 }  // namespace qsplot

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace qsplot {
@@ -18,5 +20,12 @@ std::int32_t ParseInteger(std::string_view text);
 // one too large for it is no number, a tiny one underflows silently. Throws PlatformError
 // "'text' は浮動小数点数ではありません" for anything else (quoted as ParseInteger does).
 long double ParseFloat(std::string_view text, char decimalSeparator);
+
+// The text in single quotes as a message quotes it: whole up to `bytes`, otherwise its
+// beginning, ending on a whole UTF-8 character, and "...".
+std::string QuotedForMessage(std::string_view text, std::size_t bytes);
+
+// The value ParseFloat gives `text`, or nothing where it throws.
+std::optional<long double> FloatValue(std::string_view text, char decimalSeparator);
 
 }  // namespace qsplot

@@ -2,15 +2,19 @@
 
 #include "chart/chart_import.h"
 #include "chart/chart_raster.h"
+#include "core/command_line.h"
 #include "core/platform_error.h"
+#include "drawing/band_figures.h"
 #include "drawing/draw_command.h"
 #include "drawing/error_display.h"
 #include "drawing/user_decimal_separator.h"
 #include "output/output_file.h"
+#include "output/terminal_text.h"
+#include "render/band_json.h"
+#include "render/band_table.h"
 #include "render/picture_output.h"
 #include "render/render_options.h"
 #include "render/response_data.h"
-#include "render/terminal_text.h"
 
 #include <QGuiApplication>
 
@@ -24,11 +28,6 @@
 namespace {
 
 using namespace qsplot;
-
-constexpr int ExitDrawn = 0;
-constexpr int ExitRefused = 1;
-constexpr int ExitPlatformError = 2;
-constexpr int ExitUsage = 64;
 
 // Every line on stderr is one line a terminal shows as it stands.
 void PrintError(std::string_view text)
@@ -61,20 +60,33 @@ std::optional<UsageError> RefusedOutput(const RenderOptions& options)
 {
     const auto stages = static_cast<std::size_t>(ProfileOf(options.request.multiple).stagesInUse);
     const auto paths = std::span(options.request.stagePaths).first(stages);
-    for (const auto& output : {options.picture ? std::optional(options.picture->path) : std::nullopt, options.data}) {
-        if (!output) continue;
-        if (const auto stage = StageFileAt(*output, paths)) {
-            return UsageError{"the output '" + *output + "' is the stage file '" + *stage +
+    for (const auto& output : OutputPaths(options)) {
+        if (const auto stage = StageFileAt(output, paths)) {
+            return UsageError{"the output '" + output + "' is the stage file '" + *stage +
                               "', which is never written (see qsplot-render --help)"};
         }
     }
     return std::nullopt;
 }
 
-void WriteData(std::span<const SampleLevel> levels, const std::string& path)
+void WriteText(const std::string& text, const std::string& path)
 {
-    const std::string text = ResponseDataText(levels);
     WriteOutputFile(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), path);
+}
+
+// The figures of the drawing, written where they were asked for; whether they meet the limits.
+bool WriteBandFigures(const RenderOptions& options, std::span<const SampleLevel> levels,
+                      std::span<const StageFilter> stages)
+{
+    const CascadeResponse response(options.request.mode, ProfileOf(options.request.multiple), stages);
+    const BandFigures figures = MeasureBands(levels, *options.bandEdgeFs,
+                                             [&](long double position) { return response.LevelAt(position); },
+                                             options.threads);
+    const BandLimits& limits = options.bandLimits;
+    WriteText(options.bandsJson ? BandJsonText(figures, limits) : BandTableText(figures), *BandFiguresOutput(options));
+    const auto unmet = UnmetLimits(figures, limits);
+    for (const auto& sentence : unmet) PrintError("qsplot-render: " + sentence);
+    return unmet.empty();
 }
 
 int Render(const RenderOptions& options)
@@ -90,13 +102,17 @@ int Render(const RenderOptions& options)
             }
         }
         std::vector<SampleLevel> levels;
-        const DrawSettings settings{UserDecimalSeparator(), options.threads, options.data ? &levels : nullptr, options.direct};
+        std::vector<StageFilter> stages;
+        const bool bands = options.bandEdgeFs.has_value();
+        const DrawSettings settings{UserDecimalSeparator(), options.threads,
+                                    options.data || bands ? &levels : nullptr, bands ? &stages : nullptr, options.direct};
         if (RunDrawCommand(options.request, picture, messages, settings) != DrawOutcome::Drawn) {
             return ExitRefused;
         }
         if (options.picture) SaveRenderedPicture(picture.Raster(), *options.picture);
-        if (options.data) WriteData(levels, *options.data);
-        return ExitDrawn;
+        if (options.data) WriteText(ResponseDataText(levels), *options.data);
+        if (bands && !WriteBandFigures(options, levels, stages)) return ExitLimitNotMet;
+        return ExitDone;
     } catch (const PlatformError& error) {
         PrintError(ErrorDisplayText(error.message()));
         return ExitPlatformError;
@@ -116,7 +132,7 @@ int Run(int argc, char** argv)
     const auto parsed = ParseRenderArguments(arguments);
     if (const auto* help = std::get_if<HelpRequested>(&parsed)) {
         std::fputs(help->text.c_str(), stdout);
-        return ExitDrawn;
+        return ExitDone;
     }
     if (const auto* usage = std::get_if<UsageError>(&parsed)) return PrintUsageError(*usage);
     const auto& options = std::get<RenderOptions>(parsed);

@@ -1,36 +1,23 @@
 #include "render/picture_output.h"
 
+#include "core/ascii_case.h"
 #include "core/file_path.h"
 #include "output/output_file.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace qsplot {
-
-namespace {
-
-std::string Lowercase(std::string_view text)
-{
-    std::string lower(text);
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
-}
-
-}  // namespace
 
 std::optional<PictureFormat> PictureFormatOf(const std::string& path)
 {
     const std::string_view name = FileNameOf(path);
     const auto dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return PictureFormat::Bitmap;
-    const std::string extension = Lowercase(name.substr(dot + 1));
+    const std::string extension = AsciiLowercase(name.substr(dot + 1));
     if (extension == "bmp") return PictureFormat::Bitmap;
     if (extension == "png") return PictureFormat::Png;
     return std::nullopt;
 }
 
-bool HasStageFileExtension(const std::string& path) { return Lowercase(FileNameOf(path)).ends_with(".efc"); }
+bool HasStageFileExtension(const std::string& path) { return AsciiLowercase(FileNameOf(path)).ends_with(".efc"); }
 
 void SaveRenderedPicture(const ChartRaster& raster, const OutputTarget& target)
 {

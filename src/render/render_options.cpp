@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -16,9 +17,15 @@ namespace {
 // Options without a short name are known by a code no command line can spell as one.
 constexpr char OntoCode = '\x01';
 constexpr char DataCode = '\x02';
-constexpr char DirectCode = '\x03';
+constexpr char BandsCode = '\x03';
+constexpr char BandsJsonCode = '\x04';
+constexpr char MaxRippleCode = '\x05';
+constexpr char MinRejectionCode = '\x06';
+constexpr char DirectCode = '\x07';
 
 bool HasShortName(char code) { return code > ' '; }
+
+constexpr std::size_t HelpColumn = 23;
 
 struct Option {
     char shortName;
@@ -52,6 +59,20 @@ const std::vector<Option>& Options()
          "Write the response as text to FILE (- for standard output): a header line, then k, frequency_fs, "
          "level_dB, row, column and floor for every sample, tab-separated; with --data and no -o, no picture "
          "is written."},
+        {BandsCode, "bands", "FP",
+         "Write the figures of the response to standard output as a table: of the pass band [0, FP] fs "
+         "(0 < FP < 0.5) its largest and smallest level and the ripple between them; of every band "
+         "[m - FP, m + FP] fs (m = 1 .. span - 1), which images onto the pass band in interpolation and "
+         "aliases onto it in decimation, its worst level; the frequencies where the level first falls 3 dB and "
+         "6 dB below its level at 0 fs. A sample counts in a band when its frequency lies in it, both ends "
+         "included; every extreme within 3 dB of its band's is then refined between the samples to 0.001 dB, "
+         "the edges to 0.000001 fs. Floored samples count at -200 dB. With --bands and no -o, no picture is "
+         "written."},
+        {BandsJsonCode, "bands-json", "FILE", "With --bands: write the figures as JSON to FILE (- for standard output) "
+                                              "instead of the table."},
+        {MaxRippleCode, "max-ripple", "DB", "With --bands: exit status 3 when the pass band's ripple exceeds DB (0 or more)."},
+        {MinRejectionCode, "min-rejection", "DB",
+         "With --bands: exit status 3 unless every image and alias band lies at least DB below 0 dB."},
         {'j', "threads", "N", "Threads that evaluate the response (default: all cores)."},
         {DirectCode, "direct", "",
          "Evaluate every sample in 80 bits, none decided by its float64 estimate; the same picture, "
@@ -70,17 +91,34 @@ std::string HelpText(const std::string& program)
         std::string names = (HasShortName(option.shortName) ? "  -" + std::string(1, option.shortName) + ", --" : "      --") +
                             std::string(option.longName);
         if (!option.valueName.empty()) names += " <" + std::string(option.valueName) + ">";
-        names.resize(std::max<std::size_t>(names.size() + 1, 23), ' ');
+        // The help starts in column 23, on a line of its own after a longer name.
+        names = names.size() < HelpColumn ? names + std::string(HelpColumn - names.size(), ' ')
+                                          : names + "\n" + std::string(HelpColumn, ' ');
         text += names + option.help + "\n";
     }
-    return text + "\nArguments:\n  STAGE_FILE           The efc file of each stage, stage 1 first.\n";
+    return text + "\nArguments:\n  STAGE_FILE           The efc file of each stage, stage 1 first.\n"
+                  "\nExit status: 0 drawn and written; 1 one of qsplot's own messages (a missing path, a file that is\n"
+                  "not efc, a refused filter or picture); 2 a platform error (opening or reading a file, a number,\n"
+                  "an overflow, memory, an output file); 3 a --max-ripple or --min-rejection limit not met\n"
+                  "(everything asked for was written); 64 bad usage.\n";
 }
 
-std::optional<int> ToInt(std::string_view text)
+template <typename Number>
+std::optional<Number> NumberOf(std::string_view text)
 {
-    int value = 0;
+    Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::optional<int> ToInt(std::string_view text) { return NumberOf<int>(text); }
+
+// A decimal number as C writes it, whatever the locale; no infinity, no NaN.
+std::optional<long double> ToReal(std::string_view text)
+{
+    const auto value = NumberOf<long double>(text);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
 }
 
@@ -207,6 +245,35 @@ std::optional<UsageError> ApplyOption(char name, const std::string& value, Rende
         options.data = value;
         return std::nullopt;
     }
+    case BandsCode: {
+        const auto edge = ToReal(value);
+        if (!edge || !(*edge > SmallestPassEdgeFs && *edge < LargestPassEdgeFs)) {
+            return Usage("the pass-band edge of --bands is a frequency in fs above 0 and below 0.5, not '" + value + "'");
+        }
+        options.bandEdgeFs = *edge;
+        return std::nullopt;
+    }
+    case BandsJsonCode: {
+        if (value.empty()) return Usage("the name of the band figures' file is empty");
+        if (HasStageFileExtension(value)) {
+            return Usage("the band figures' file '" + value +
+                         "' ends in .efc, the extension of stage files, which are never written");
+        }
+        options.bandsJson = value;
+        return std::nullopt;
+    }
+    case MaxRippleCode: {
+        const auto limit = ToReal(value);
+        if (!limit || *limit < 0) return Usage("the ripple limit of --max-ripple is a number of dB from 0 up, not '" + value + "'");
+        options.bandLimits.maxRippleDb = *limit;
+        return std::nullopt;
+    }
+    case MinRejectionCode: {
+        const auto limit = ToReal(value);
+        if (!limit) return Usage("the rejection limit of --min-rejection is a number of dB, not '" + value + "'");
+        options.bandLimits.minRejectionDb = *limit;
+        return std::nullopt;
+    }
     case 'j': {
         const auto count = ToInt(value);
         if (!count || *count < 1) return Usage("the thread count is a number from 1 up");
@@ -227,6 +294,22 @@ std::optional<int> FactorOf(const SplitArguments& split)
 }
 
 }  // namespace
+
+std::optional<std::string> BandFiguresOutput(const RenderOptions& options)
+{
+    if (!options.bandEdgeFs) return std::nullopt;
+    return options.bandsJson.value_or(StandardOutputName);
+}
+
+std::vector<std::string> OutputPaths(const RenderOptions& options)
+{
+    std::vector<std::string> paths;
+    for (const auto& output : {options.picture ? std::optional(options.picture->path) : std::nullopt, options.data,
+                               BandFiguresOutput(options)}) {
+        if (output) paths.push_back(*output);
+    }
+    return paths;
+}
 
 ParsedArguments ParseRenderArguments(std::span<const std::string> arguments)
 {
@@ -256,9 +339,12 @@ ParsedArguments ParseRenderArguments(std::span<const std::string> arguments)
     for (const auto& [name, value] : split.options) {
         if (const auto usage = ApplyOption(name, value, options)) return *usage;
     }
-    if (!options.picture && !options.data) options.picture = OutputTarget{};
-    if (options.picture && options.data && options.picture->path == StandardOutputName && *options.data == StandardOutputName) {
-        return Usage("the picture and the data cannot both go to standard output");
+    if ((options.bandsJson || options.bandLimits.Any()) && !options.bandEdgeFs) {
+        return Usage("--bands-json, --max-ripple and --min-rejection need --bands");
+    }
+    if (!options.picture && !options.data && !options.bandEdgeFs) options.picture = OutputTarget{};
+    if (std::ranges::count(OutputPaths(options), std::string(StandardOutputName)) > 1) {
+        return Usage("only one of the picture, the data and the band figures can go to standard output");
     }
     request.clearBeforeDraw = !options.onto;
     return options;

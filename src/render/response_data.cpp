@@ -4,12 +4,6 @@
 
 namespace qsplot {
 
-namespace {
-
-constexpr long double SamplesPerFs = 200.0L * PointsFactor;
-
-}  // namespace
-
 std::string ResponseDataText(std::span<const SampleLevel> levels)
 {
     std::string text = "k\tfrequency_fs\tlevel_dB\trow\tcolumn\tfloor\n";

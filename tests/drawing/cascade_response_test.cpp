@@ -1,6 +1,7 @@
 #include "drawing/cascade_response.h"
 
 #include "core/platform_error.h"
+#include "support/stage_filters.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,8 @@
 namespace qsplot {
 namespace {
 
-StageFilter Filter(const std::vector<long double>& taps)
-{
-    StageFilter filter;
-    filter.count = static_cast<std::int32_t>(taps.size());
-    for (std::size_t n = 0; n < taps.size(); ++n) filter.coefficients[n] = taps[n];
-    return filter;
-}
-
-StageFilter FlatFilter()
-{
-    StageFilter filter;
-    filter.MakeFlat();
-    return filter;
-}
+using testing::Filter;
+using testing::FlatFilter;
 
 StageFilter RandomFilter(std::mt19937& random, int taps)
 {

@@ -3,6 +3,7 @@
 
 #include "support/efc_text.h"
 #include "support/file_contents.h"
+#include "support/run_raw.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -25,76 +26,11 @@ namespace {
 
 using testing::Efc;
 using testing::Contents;
+using testing::Run;
+using testing::RunRaw;
 using testing::TempFolder;
 
 namespace fs = std::filesystem;
-
-struct Run {
-    int exitCode;     // -1 when ended by a signal
-    int signal = 0;   // the signal that ended it
-    std::string out;
-    std::string err;
-};
-
-// Runs `command` (its first word a program on PATH or a path) in `folder`, with the extra
-// environment settings, reading its output as bytes.
-Run RunRaw(const fs::path& folder, const std::vector<std::string>& command,
-           const std::vector<std::string>& environment = {})
-{
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        ::close_range(3, ~0U, 0);  // only what the program opens itself counts against its limits
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::setenv("LC_ALL", "C.UTF-8", 1);  // the system's own error texts in English
-        ::unsetenv("QT_QPA_PLATFORM");
-        ::unsetenv("DISPLAY");
-        for (const auto& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
-        std::vector<char*> argv;
-        for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    Run run{};
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* sinks[2] = {&run.out, &run.err};
-    int open = 2;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
-        if (::poll(fds, 2, 1000) <= 0) continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buffer[65536];
-            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(n));
-            } else {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    if (open > 0) ::kill(child, SIGKILL);
-    for (const auto& fd : fds) {
-        if (fd.fd >= 0) ::close(fd.fd);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFEXITED(status)) {
-        run.exitCode = WEXITSTATUS(status);
-    } else {
-        run.exitCode = -1;
-        run.signal = WTERMSIG(status);
-    }
-    return run;
-}
 
 std::vector<std::string> Render(std::vector<std::string> arguments)
 {
@@ -120,10 +56,7 @@ constexpr const char* SanitizedLimits = "limits of memory and descriptors do not
 
 bool IsOneLine(const std::string& text) { return text.ends_with('\n') && text.find('\n') == text.size() - 1; }
 
-bool HasProgram(const std::string& name)
-{
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testing::HasProgram;
 
 // A stage file of one coefficient, and the picture qsplot-render draws of it unhindered.
 class RenderFaultsTest : public ::testing::Test {
@@ -138,21 +71,12 @@ protected:
         std::ofstream(folder_ / "old.bmp") << "an earlier picture";
     }
 
-    bool CanRunAsOrdinaryUser() const { return ::geteuid() != 0 || HasProgram("setpriv"); }
+    bool CanRunAsOrdinaryUser() const { return testing::CanRunAsOrdinaryUser(); }
 
-    // qsplot-render with `arguments` as a user who is not root: as nobody when the tests run as
-    // root, from a copy of the program that user can reach, in a folder that user may write.
+    // qsplot-render with `arguments` as a user who is not root, in a folder that user may write.
     std::vector<std::string> AsOrdinaryUser(std::vector<std::string> arguments)
     {
-        if (::geteuid() != 0) return Render(std::move(arguments));
-        const auto program = programFolder_ / "qsplot-render";
-        if (!fs::exists(program)) fs::copy_file(QSPLOT_RENDER, program);
-        fs::permissions(programFolder_.Path(), fs::perms(0755));
-        fs::permissions(folder_.Path(), fs::perms::all);
-        std::vector<std::string> command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                            program.string()};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return command;
+        return testing::AsOrdinaryUser(QSPLOT_RENDER, std::move(arguments), programFolder_.Path(), folder_.Path());
     }
 
     // What must hold after a run that failed: the old picture as it was, no other file.

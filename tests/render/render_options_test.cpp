@@ -65,6 +65,28 @@ TEST(RenderOptions, ReadsEveryFormOfTheOptionsAndKeepsPathsAsBytes)
              EXPECT_EQ(o.request.stagePaths[0], "st\xe9.efc");
              EXPECT_EQ(o.picture->path, "\xff\xfe.bmp");
          }},
+        {"band figures alone write no picture", {"--bands", "0.2", "a"}, [](const RenderOptions& o) {
+             EXPECT_EQ(o.bandEdgeFs, 0.2L);
+             EXPECT_FALSE(o.picture);
+             EXPECT_FALSE(o.bandsJson);
+             EXPECT_EQ(BandFiguresOutput(o), "-");
+             EXPECT_FALSE(o.bandLimits.Any());
+         }},
+        {"band figures as JSON, with limits", {"--max-ripple=0.01", "--bands-json", "f.json", "--min-rejection", "-3.5e1",
+                                              "--bands=0.123456789", "-o", "-", "a"},
+         [](const RenderOptions& o) {
+             EXPECT_EQ(o.bandEdgeFs, 0.123456789L);
+             EXPECT_EQ(BandFiguresOutput(o), "f.json");
+             EXPECT_EQ(o.bandLimits.maxRippleDb, 0.01L);
+             EXPECT_EQ(o.bandLimits.minRejectionDb, -35.0L);
+             EXPECT_EQ(o.picture->path, "-");
+         }},
+        {"band figures on standard output beside a data file", {"--bands", "0.49", "--bands-json", "-", "--data", "d", "a"},
+         [](const RenderOptions& o) {
+             EXPECT_EQ(BandFiguresOutput(o), "-");
+             EXPECT_EQ(o.data, "d");
+             EXPECT_FALSE(o.picture);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +123,27 @@ TEST(RenderOptions, RefusesBadUsageWithAMessageThatSaysWhy)
         {{"-o", "B.EFC", "a"}, "ends in .efc"},
         {{"-o", "chart.jpg", "a"}, "must end in .bmp or .png"},
         {{"-o", "chart.gif", "a"}, "must end in .bmp or .png"},
+        {{"--bands", "0", "a"}, "above 0 and below 0.5, not '0'"},
+        {{"--bands", "0.5", "a"}, "above 0 and below 0.5"},
+        {{"--bands", "-0.1", "a"}, "above 0 and below 0.5"},
+        {{"--bands", "1e-5000", "a"}, "above 0 and below 0.5"},
+        {{"--bands", "0,2", "a"}, "above 0 and below 0.5, not '0,2'"},
+        {{"--bands", "0.2x", "a"}, "above 0 and below 0.5"},
+        {{"--bands", "nan", "a"}, "above 0 and below 0.5"},
+        {{"--bands", "", "a"}, "above 0 and below 0.5"},
+        {{"--bands", "0.2", "--max-ripple", "-0.1", "a"}, "--max-ripple is a number of dB from 0 up"},
+        {{"--bands", "0.2", "--max-ripple", "inf", "a"}, "--max-ripple is a number of dB from 0 up"},
+        {{"--bands", "0.2", "--min-rejection", "lots", "a"}, "--min-rejection is a number of dB, not 'lots'"},
+        {{"--bands", "0.2", "--min-rejection", "1e99999", "a"}, "--min-rejection is a number of dB"},
+        {{"--bands-json", "f.json", "a"}, "need --bands"},
+        {{"--max-ripple", "1", "a"}, "need --bands"},
+        {{"--min-rejection", "100", "a"}, "need --bands"},
+        {{"--bands", "0.2", "--bands-json", "", "a"}, "band figures' file is empty"},
+        {{"--bands", "0.2", "--bands-json", "a.EFC", "a"}, "ends in .efc"},
+        {{"--bands", "0.2", "--data", "-", "a"}, "only one of the picture, the data and the band figures"},
+        {{"--bands", "0.2", "-o", "-", "a"}, "only one of the picture, the data and the band figures"},
+        {{"--bands", "0.2", "--bands-json", "-", "--data", "-", "a"}, "only one of"},
+        {{"-o", "-", "--data", "-", "a"}, "only one of"},
     };
     for (const auto& c : cases) {
         const auto parsed = Parse(c.arguments);
@@ -117,7 +160,9 @@ TEST(RenderOptions, HelpWinsAndListsEveryOption)
         const auto* help = std::get_if<HelpRequested>(&parsed);
         ASSERT_NE(help, nullptr);
         for (const char* option : {"--multiple", "--decimation", "--flat", "--colour", "--output", "--onto", "--data",
-                                   "--threads", "--direct", "STAGE_FILE"}) {
+                                   "--bands", "--bands-json", "--max-ripple", "--min-rejection", "--threads", "--direct",
+                                   "STAGE_FILE", "Exit status", "3 a --max-ripple or --min-rejection limit not met",
+                                   "64 bad usage"}) {
             EXPECT_NE(help->text.find(option), std::string::npos) << option;
         }
     }

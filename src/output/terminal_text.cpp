@@ -1,4 +1,4 @@
-#include "render/terminal_text.h"
+#include "output/terminal_text.h"
 
 #include <cstdint>
 

@@ -1,0 +1,69 @@
+#include "efc/filter_conversion.h"
+
+#include "core/efc_header.h"
+#include "core/file_path.h"
+#include "core/platform_error.h"
+#include "drawing/error_display.h"
+#include "efc/input_file.h"
+#include "efc/input_form.h"
+#include "output/output_file.h"
+#include "output/terminal_text.h"
+
+#include <array>
+
+namespace qsplot {
+
+namespace {
+
+std::string EfcTextOf(const std::string& inputName, const HalfList& half, char decimalSeparator)
+{
+    const auto count = static_cast<std::int32_t>(half.coefficients.size());
+    const EfcHeader header{
+        .title = "filter from " + TerminalSafe(FileNameOf(inputName)),
+        .order = std::to_string(2 * (count - 1)),
+        .designNote = half.note,
+        .count = std::to_string(count),
+        .countNote = EfcColumnNote(count),
+        .separatorLine = std::string(EfcSeparatorLine),
+    };
+    return EfcFileText(header, half.coefficients, decimalSeparator);
+}
+
+// The efc text of the input, or the refusal of it.
+std::variant<std::string, Refusal> Convert(const EfcOptions& options, char decimalSeparator)
+{
+    const auto read = ReadInputFile(options.input);
+    if (const auto* refusal = std::get_if<Refusal>(&read)) return *refusal;
+    const std::string name = InputName(options.input);
+    auto taps = ReadInputTaps(options.input, std::get<std::string>(read), name);
+    if (const auto* refusal = std::get_if<Refusal>(&taps)) return *refusal;
+    const auto half = ConvertToHalfList(std::get<InputTaps>(std::move(taps)), options.conversion, name);
+    if (const auto* refusal = std::get_if<Refusal>(&half)) return *refusal;
+    return EfcTextOf(name, std::get<HalfList>(half), decimalSeparator);
+}
+
+}  // namespace
+
+int ConvertFilter(const EfcOptions& options, char decimalSeparator, const MessageSink& messages)
+{
+    if (options.input != StandardInputName && StageFileAt(options.output, std::array{options.input})) {
+        messages("qsplot-efc: the output '" + options.output + "' is the input file '" + options.input +
+                 "', which is never written over (see qsplot-efc --help)");
+        return ExitUsage;
+    }
+    try {
+        const auto converted = Convert(options, decimalSeparator);
+        if (const auto* refusal = std::get_if<Refusal>(&converted)) {
+            messages("qsplot-efc: " + refusal->message);
+            return ExitRefused;
+        }
+        const auto& text = std::get<std::string>(converted);
+        WriteOutputFile(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), options.output);
+        return ExitDone;
+    } catch (const PlatformError& error) {
+        messages("qsplot-efc: " + ErrorDisplayText(error.message()));
+        return ExitPlatformError;
+    }
+}
+
+}  // namespace qsplot

@@ -1,0 +1,54 @@
+// qsplot-efc: one filter's taps, as design tools write them, made into the efc file qsplot draws.
+
+#include "core/command_line.h"
+#include "core/platform_error.h"
+#include "drawing/error_display.h"
+#include "drawing/user_decimal_separator.h"
+#include "efc/efc_options.h"
+#include "efc/filter_conversion.h"
+#include "output/output_file.h"
+#include "output/terminal_text.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qsplot;
+
+// Every line on stderr is one line a terminal shows as it stands.
+void PrintError(const std::string& text)
+{
+    const std::string line = TerminalSafe(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int Run(int argc, char** argv)
+{
+    GuardOutputAgainstSignals();
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const auto parsed = ParseEfcArguments(arguments);
+    if (const auto* help = std::get_if<HelpRequested>(&parsed)) {
+        std::fputs(help->text.c_str(), stdout);
+        return ExitDone;
+    }
+    if (const auto* usage = std::get_if<UsageError>(&parsed)) {
+        PrintError("qsplot-efc: " + usage->message);
+        return ExitUsage;
+    }
+    return ConvertFilter(std::get<EfcOptions>(parsed), UserDecimalSeparator(), PrintError);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        PrintError("qsplot-efc: " + ErrorDisplayText(std::string(OutOfMemoryMessage)));
+        return ExitPlatformError;
+    }
+}

@@ -1,0 +1,29 @@
+#include "render/band_limits.h"
+
+#include "render/figure_text.h"
+
+namespace qsplot {
+
+namespace {
+
+std::string Db(long double level) { return FixedText(level, 3) + " dB"; }
+
+}  // namespace
+
+std::vector<std::string> UnmetLimits(const BandFigures& figures, const BandLimits& limits)
+{
+    std::vector<std::string> unmet;
+    if (limits.maxRippleDb && figures.passBand.RippleDb() > *limits.maxRippleDb) {
+        unmet.push_back("the pass-band ripple " + Db(figures.passBand.RippleDb()) + " exceeds the limit " +
+                        Db(*limits.maxRippleDb) + " (--max-ripple)");
+    }
+    const ImageBandFigures& worst = figures.WorstBand();
+    if (limits.minRejectionDb && worst.worst.refined.levelDb > -*limits.minRejectionDb) {
+        unmet.push_back("the band around " + std::to_string(worst.centreFs) + " fs reaches " +
+                        Db(worst.worst.refined.levelDb) + " at " + FixedText(worst.worst.refined.frequencyFs, 6) +
+                        " fs, above the limit " + Db(-*limits.minRejectionDb) + " (--min-rejection)");
+    }
+    return unmet;
+}
+
+}  // namespace qsplot

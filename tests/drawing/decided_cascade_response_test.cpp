@@ -5,6 +5,7 @@
 
 #include "drawing/parallel_trace_points.h"
 #include "support/example_filters.h"
+#include "support/stage_filters.h"
 
 #include <gtest/gtest.h>
 
@@ -23,28 +24,9 @@ constexpr bool Sanitized = true;
 constexpr bool Sanitized = false;
 #endif
 
-StageFilter Filter(const std::vector<long double>& taps)
-{
-    StageFilter filter;
-    filter.count = static_cast<std::int32_t>(taps.size());
-    std::copy(taps.begin(), taps.end(), filter.coefficients.begin());
-    return filter;
-}
-
-StageFilter RandomFilter(std::mt19937& random, int taps, long double scale = 1)
-{
-    std::uniform_real_distribution<long double> unit(-1.0L, 1.0L);
-    std::vector<long double> c(static_cast<std::size_t>(taps));
-    for (std::size_t n = 0; n < c.size(); ++n) c[n] = scale * unit(random) / static_cast<long double>(n + 1);
-    return Filter(c);
-}
-
-StageFilter Flat()
-{
-    StageFilter filter;
-    filter.MakeFlat();
-    return filter;
-}
+using testing::Filter;
+using testing::FlatFilter;
+using testing::RandomFilter;
 
 std::vector<TracePoint> AllPoints(const TracePoints& source)
 {
@@ -83,14 +65,14 @@ std::vector<Cascade> Cascades()
         // The largest drawings take minutes of 80-bit cosines unoptimised; x2 stands for them there.
         if (!Sanitized || stages == 1) add("2001 random taps, " + std::to_string(stages) + " stages", random2001);
     }
-    add("the examples with stages 2 and 4 flat", {examples[0], Flat(), examples[2], Flat()});
+    add("the examples with stages 2 and 4 flat", {examples[0], FlatFilter(), examples[2], FlatFilter()});
     add("random taps scaled by 1e3, gains far above 0 dB", {RandomFilter(random, 64, 1e3L), RandomFilter(random, 37, 1e3L)});
     add("random taps scaled by 1e-3", {RandomFilter(random, 64, 1e-3L), RandomFilter(random, 37, 1e-3L)});
     add("tiny taps, all below the floor", {RandomFilter(random, 64, 1e-30L), RandomFilter(random, 37)});
     add("tiny and huge taps, near 0 dB together", {RandomFilter(random, 64, 1e-150L), Filter({1e150L})});
     add("taps beyond the bound's range", {RandomFilter(random, 64, 0x1p-601L), Filter({0x1p601L})}, false);
-    add("flat stages", {Flat(), Flat(), Flat(), Flat()});
-    add("a zero stage among flat ones", {Flat(), Filter({}), Flat()});
+    add("flat stages", {FlatFilter(), FlatFilter(), FlatFilter(), FlatFilter()});
+    add("a zero stage among flat ones", {FlatFilter(), Filter({}), FlatFilter()});
     add("a centre tap alone", {Filter({0.5L})});
     // Every sample on the edge between two rows, or a few ulps from it.
     const long double edge = std::pow(10.0L, -20.5L / 40);

@@ -9,6 +9,7 @@
 #include "drawing/extended_cosine.h"
 #include "drawing/half_pi_doubles.h"
 #include "support/example_filters.h"
+#include "support/stage_filters.h"
 
 #include <gtest/gtest.h>
 
@@ -36,22 +37,13 @@ constexpr bool Sanitized = false;
 constexpr std::int32_t LastSample = 64000;
 constexpr std::int32_t Divisors[] = {400, 800, 1600, 3200};
 
-StageFilter Filter(const std::vector<long double>& taps)
-{
-    StageFilter filter;
-    filter.count = static_cast<std::int32_t>(taps.size());
-    std::copy(taps.begin(), taps.end(), filter.coefficients.begin());
-    return filter;
-}
+using testing::Filter;
 
 // c(n) in (-1, 1) / (n + 1), as the benchmark and the picture tests draw them.
 StageFilter RandomFilter(unsigned seed, int taps, long double scale = 1)
 {
     std::mt19937 random(seed);
-    std::uniform_real_distribution<long double> unit(-1.0L, 1.0L);
-    std::vector<long double> c(static_cast<std::size_t>(taps));
-    for (std::size_t n = 0; n < c.size(); ++n) c[n] = scale * unit(random) / static_cast<long double>(n + 1);
-    return Filter(c);
+    return testing::RandomFilter(random, taps, scale);
 }
 
 struct Worst {
@@ -202,8 +194,6 @@ TEST(StageEstimate, WholeStagesStayWithinTheirBound)
 {
     if (!HasFastCosinePath()) GTEST_SKIP() << "this processor has no AVX2 and FMA";
     const auto examples = testing::ReadExampleFilters(QSPLOT_EXAMPLES_DIR);
-    StageFilter flat;
-    flat.MakeFlat();
     const struct {
         std::string name;
         StageFilter filter;
@@ -222,7 +212,7 @@ TEST(StageEstimate, WholeStagesStayWithinTheirBound)
         {"the 64-tap example", examples[0], 1},
         {"the 10-tap example", examples[3], 1},
         // Exact: the estimate is 1 and so is the amplitude.
-        {"a flat stage", flat, 31, false},
+        {"a flat stage", testing::FlatFilter(), 31, false},
         // The only error is the centre tap's rounding to double, which the bound takes exactly.
         {"a centre tap alone", Filter({-0.3L}), 31, false},
     };

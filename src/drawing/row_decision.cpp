@@ -16,6 +16,7 @@ long double Below(long double x) { return x - std::fabs(x) * Widening; }
 long double Above(long double x) { return x + std::fabs(x) * Widening; }
 
 constexpr long double InverseLn10Above = 0.4343L;  // 1 / ln 10 = 0.434294...
+constexpr long double DecadesPerRow = 1.0L / 40;   // 0.5 dB
 constexpr long double LogUnit = LogUlps * 0x1p-63L;
 // |log10 Fhi| <= |log10l(Fhi)| / (1 - LogUnit): a little more than 1.
 constexpr long double LogExtentGrowth = 1 + 0x1p-58L;
@@ -48,6 +49,9 @@ std::optional<std::int32_t> DecidedRow(std::span<const StageEstimate> stages)
     const long double low = std::max(magnitude.low, MagnitudeFloor);
     const long double top = std::log10(magnitude.high);
     const long double fall = Above(Above(Above(magnitude.high - low) / low) * InverseLn10Above);
+    // Wider than a row, the interval holds an edge between rows (and its ends may lie beyond
+    // every row a level can have).
+    if (!(fall < DecadesPerRow)) return std::nullopt;
     const long double extent = Above(Above(std::fabs(top) + fall) * LogExtentGrowth);
     const long double slack = 2 * LogUnit * extent;  // exact: a power of two times extent
     const std::int32_t lowestLevelRow = RowOfDecades(Below(Below(top - fall) - slack));

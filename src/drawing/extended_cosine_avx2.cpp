@@ -3,6 +3,7 @@
 // and the double-double result is rounded once to the extended format. Exact products come from FMA;
 // this file is compiled without contraction, so every other step rounds as written.
 
+#include "drawing/avx2_fma_functions.h"
 #include "drawing/extended_cosine.h"
 #include "drawing/half_pi_doubles.h"
 
@@ -13,15 +14,7 @@
 #include <utility>
 #include <cmath>
 
-// Only the functions written here use AVX2 and FMA: the library templates they instantiate
-// stay baseline code, so no shared instance can carry AVX instructions to a processor without
-// them. The callers choose this file's entry only where the processor has both.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
-#endif
+QSPLOT_BEGIN_AVX2_FMA_FUNCTIONS
 
 namespace qsplot {
 
@@ -296,8 +289,4 @@ void ExtendedCosinesAvx2(std::span<const long double> arguments, std::span<long 
 
 }  // namespace qsplot
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+QSPLOT_END_AVX2_FMA_FUNCTIONS

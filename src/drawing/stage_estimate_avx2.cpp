@@ -3,6 +3,7 @@
 // FMA units busy while each step waits for the one before. Compiled without contraction: every
 // FMA is written out.
 
+#include "drawing/avx2_fma_functions.h"
 #include "drawing/extended_cosine.h"
 #include "drawing/half_pi_doubles.h"
 #include "drawing/stage_estimate.h"
@@ -13,13 +14,7 @@
 #include <array>
 #include <cmath>
 
-// Only the functions written here use AVX2 and FMA (see extended_cosine_avx2.cpp).
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
-#endif
+QSPLOT_BEGIN_AVX2_FMA_FUNCTIONS
 
 namespace qsplot {
 
@@ -250,8 +245,4 @@ void SinCosAvx2(std::span<const double> hi, std::span<const double> lo, std::spa
 
 }  // namespace qsplot
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+QSPLOT_END_AVX2_FMA_FUNCTIONS

@@ -5,6 +5,7 @@
 
 #include "drawing/parallel_trace_points.h"
 #include "support/example_filters.h"
+#include "support/sanitized_build.h"
 #include "support/stage_filters.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,7 @@
 namespace qsplot {
 namespace {
 
-#ifdef QSPLOT_SANITIZED
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
+using testing::Sanitized;
 
 using testing::Filter;
 using testing::FlatFilter;

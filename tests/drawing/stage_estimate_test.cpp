@@ -9,6 +9,7 @@
 #include "drawing/extended_cosine.h"
 #include "drawing/half_pi_doubles.h"
 #include "support/example_filters.h"
+#include "support/sanitized_build.h"
 #include "support/stage_filters.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,7 @@
 namespace qsplot {
 namespace {
 
-#ifdef QSPLOT_SANITIZED
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
+using testing::Sanitized;
 
 constexpr std::int32_t LastSample = 64000;
 constexpr std::int32_t Divisors[] = {400, 800, 1600, 3200};

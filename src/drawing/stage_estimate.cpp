@@ -29,8 +29,8 @@ constexpr double RunningTotalRounding = 0x1p-53 * (1 + 0x1p-40);
 // Item 7: the 80-bit term's error per unit of 2 |c|, and the growth of its partial sums.
 constexpr long double ExtendedTermError = 0x1p-63L + 0x1p-64L + 0x1p-127L;
 constexpr long double ExtendedSumGrowth = (1 + 0x1p-62L) * (1 + 0x1p-52L);
-// Item 8.
-constexpr double UnderflowAllowance = 0x1p-1000;
+// Item 8, per unit of 1 + sum 2 |c'(n)|.
+constexpr long double UnderflowAllowance = 0x1p-1000L;
 // The extended sums of the constants below, at most 2001 terms of a few roundings each, are
 // within 2^-48 of their exact values; so are the four double roundings of a sample's bound.
 constexpr long double ConstantsMargin = 1 + 0x1p-48L;
@@ -76,6 +76,7 @@ StageEstimator::StageEstimator(const StageFilter& filter)
     centre_ = static_cast<double>(c0);
     long double fixed = std::fabs(c0 - centre_);  // item 5
     long double magnitudes = std::fabs(c0);
+    long double roundedMagnitudes = 0;
     long double perRadian = 0;
     twice_.reserve(static_cast<std::size_t>(taps_));
     for (std::int32_t n = 1; n <= taps_; ++n) {
@@ -90,10 +91,12 @@ StageEstimator::StageEstimator(const StageFilter& filter)
         fixed += 2 * std::fabs(c - rounded);                                 // item 5
         fixed += 2 * std::fabs(c) * ExtendedTermError;                        // item 7
         magnitudes += 2 * std::fabs(c);
+        roundedMagnitudes += twiceRounded;
         perRadian += 2 * std::fabs(c) * n;                                    // item 6
     }
     fixed += ExtendedUnit * taps_ * magnitudes * ExtendedSumGrowth;  // item 7
-    fixedBound_ = UpToDouble(fixed * ConstantsMargin) + UnderflowAllowance;
+    fixed += UnderflowAllowance * (1 + roundedMagnitudes);           // item 8
+    fixedBound_ = UpToDouble(fixed * ConstantsMargin);
     perRadian_ = UpToDouble(ExtendedUnit * perRadian * ConstantsMargin);
 }
 

@@ -64,8 +64,10 @@ inline constexpr std::int32_t RestartTaps = 32;
 //     term fl80(cos x 2 c) within U more: sum 2 |c(n)| (2^-63 + 2^-64 + 2^-127); each of its
 //     L - 1 additions is off by at most U times a partial sum, every partial sum at most
 //     B = (|c0| + sum 2 |c(n)|) (1 + 2^-62) (1 + 2^-52): U (L - 1) B.
-//  8. Underflow: each of the fewer than 2^24 double operations of a stage may lose 2^-1075 more
-//     to a subnormal result; 2^-1000 covers them all.
+//  8. Underflow: a result below 2^-1022 may lose up to 2^-1075 more (2^-16446 in the extended
+//     format): each cosine, after fewer than 100 operations of its restart and rotation, below
+//     2^-1066 more; the sums, after fewer than 2^24 operations, below 2^-1051 more:
+//     2^-1000 (1 + sum 2 |c'(n)|) covers them all.
 // |A^ - A80| is at most the sum of 2 to 8: A^ and A80 are joined by the chain A^, the exact sum
 // of A^'s own terms (3, 4), c0' + sum 2 c'(n) cos(n t) (2), c0 + sum 2 c(n) cos(n t) (5),
 // c0 + sum 2 c(n) cos(w_n) (6), A80 (7), each link within its item (8 inside all of them). The

@@ -21,6 +21,7 @@
 #include <cfenv>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <limits>
 #include <random>
@@ -51,7 +52,9 @@ struct Worst {
 
 std::ostream& operator<<(std::ostream& out, const Worst& w)
 {
-    return out << w.ratio << " of the bound (k = " << w.k << ", D = " << w.divisor << ")";
+    // All the digits next to 1, where a bound is all but reached.
+    return out << std::setprecision(w.ratio > 0.999 ? 17 : 6) << w.ratio << std::setprecision(6) << " of the bound (k = " << w.k
+               << ", D = " << w.divisor << ")";
 }
 
 using Amplitude = std::function<long double(std::int32_t divisor, std::int32_t k)>;

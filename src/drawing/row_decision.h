@@ -30,9 +30,10 @@ namespace qsplot {
 // (RoundsAsTheBoundAssumes).
 std::optional<std::int32_t> DecidedRow(std::span<const StageEstimate> stages);
 
-// glibc's log10l is within 1.34 ulp of the exact logarithm at every one of the millions of
-// arguments the tests measure; the decision takes six times that, rounded up to a power of two,
-// and the tests require a factor of four to spare.
+// glibc's log10l was within 1.34 ulp of the exact logarithm at 2.8 million arguments from the
+// floor to 10^740, next to 1 (where the worst lie) and next to the edges between rows; the tests
+// measure 630,000 of the same kinds each run. The decision allows 8, nearly six times that, and
+// the tests require at least a factor of four to spare.
 inline constexpr long double LogUlps = 8;
 
 }  // namespace qsplot

@@ -15,9 +15,10 @@ namespace qsplot {
 // The points of a cascade response, each point the one `response.PointAt` gives: its row
 // decided by the float64 estimates of its stages where their bounds leave one row only
 // (row_decision.h), evaluated by `response` in 80 bits where they do not. The estimates are
-// used where the processor has AVX2 and FMA (or as `useEstimates` says), every stage is within
-// the range of the bound and the floating-point units round as the bound assumes; otherwise
-// every point is evaluated by `response`. `response` must outlive this and record no levels.
+// used only with `useEstimates` (by default where the processor has AVX2 and FMA), when every
+// stage is within the range of the bound and while the floating-point units round as the bound
+// assumes; otherwise every point is evaluated by `response`. `response` must outlive this and
+// record no levels.
 class DecidedCascadeResponse final : public TracePoints {
 public:
     explicit DecidedCascadeResponse(const CascadeResponse& response, bool useEstimates = HasFastCosinePath());

@@ -1,6 +1,7 @@
 // qsplot: the window.
 
 #include "app/application_title.h"
+#include "app/no_saved_settings.h"
 #include "app/qt_user_dialogs.h"
 #include "app/tform1.h"
 
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    qsplot::KeepNoSavedSettings();
     qsplot::QtUserDialogs dialogs(qsplot::ApplicationTitle(QCoreApplication::applicationFilePath()));
     qsplot::TForm1 Form1(dialogs);
     dialogs.SetOwner(&Form1);

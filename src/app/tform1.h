@@ -89,6 +89,9 @@ public:
     void RadioGroup1Click();
     void RadioGroup2Click();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     class DialogMessages final : public MessageDisplay {
     public:
@@ -104,10 +107,12 @@ private:
     void ConnectHandlers();
     void SetTabOrder();
     void PlaceInFrame(QMargins frame);
+    void PlaceOnScreen(QMargins frame);
     void RunHandler(const std::function<void()>& handler);
     void ApplyStageEnableTable(int multiple);
     void ChooseStageFile(int stage);
     DrawRequest ReadDrawRequest() const;
+    void DescribeChart(const DrawRequest& request);
 
     UserDialogs* dialogs_;
     DialogMessages messages_;
@@ -116,6 +121,8 @@ private:
     std::string workingFolder_;  // as last set, to name it even when it is gone
     int rememberedMode_ = 0;
     bool placedInFrame_ = false;
+    bool drawing_ = false;
+    bool closeWhenDrawn_ = false;  // a close was asked for while a drawing ran
 };
 
 }  // namespace qsplot

@@ -4,6 +4,7 @@
 #include "drawing/cascade_response.h"
 #include "drawing/draw_request.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ struct DrawSettings {
     int threads = 1;
     // When set, the level of every sample of a drawing that completes, k = 0..N.
     std::vector<SampleLevel>* levels = nullptr;
+    // When set, called on the drawing's thread now and then while the trace is drawn, between
+    // two of its points (at most a few milliseconds apart on one core), so that a window can
+    // answer its window system through a long drawing.
+    std::function<void()> whileDrawing;
 };
 
 enum class DrawOutcome {

@@ -7,13 +7,15 @@
 # must end the program with status 0 once the curve is complete; nothing may be left in the
 # user's configuration or cache folders.
 #
-# usage: window_smoke.sh QSPLOT QSPLOT_RENDER X_PROBE EXAMPLES_FOLDER
+# usage: window_smoke.sh QSPLOT QSPLOT_RENDER X_PROBE EXAMPLES_FOLDER TAPS
+#   TAPS: the taps of each stage of the long drawings
 set -u
 
 qsplot=$(realpath "$1")
 render=$(realpath "$2")
 x_probe=$(realpath "$3")
 examples=$4
+taps=$5
 
 work=$(mktemp -d)
 pids=()
@@ -149,12 +151,12 @@ close_and_expect_success() {
 filters="$work/filters 2fs"
 mkdir -p "$filters"
 cp "$examples"/*.efc "$filters/"
-# Four stages of 2001 random taps: a drawing that takes seconds on one core.
+# Four stages of random taps: a drawing that takes seconds on one core.
 for stage in 1 2 3 4; do
-    LC_ALL=C awk -v seed="$stage" 'BEGIN {
-        srand(seed); print "random stage"; print "order: 4000"; print "phase: zero"; print "-";
-        print "coefficients: 2001"; print ""; print "--------";
-        for (n = 0; n < 2001; ++n) printf "%.20e\n", (2 * rand() - 1) / (n + 1) }' > "$filters/big$stage.efc"
+    LC_ALL=C awk -v seed="$stage" -v taps="$taps" 'BEGIN {
+        srand(seed); print "random stage"; print "order: " 2 * (taps - 1); print "phase: zero"; print "-";
+        print "coefficients: " taps; print ""; print "--------";
+        for (n = 0; n < taps; ++n) printf "%.20e\n", (2 * rand() - 1) / (n + 1) }' > "$filters/big$stage.efc"
 done
 
 # The user's own folders, empty, which the window must leave so.

@@ -29,7 +29,7 @@ struct DrawSettings {
     // When set, called on the drawing's thread now and then while the trace is drawn, between
     // two of its points (at most a few milliseconds apart on one core), so that a window can
     // answer its window system through a long drawing.
-    std::function<void()> whileDrawing;
+    std::function<void()> whileDrawing = {};
 };
 
 enum class DrawOutcome {

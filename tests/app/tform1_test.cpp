@@ -109,7 +109,9 @@ TEST_F(TForm1Test, EveryCaptionIsWholeInItsControl)
         SCOPED_TRACE(button->text().toStdString());
         EXPECT_LE(CaptionWidth(*button, button->text()), CaptionRoom(*button));
         // The design's face fits every caption as designed: nothing is made smaller.
-        if (bundledFace) EXPECT_EQ(button->font().pixelSize(), 12);
+        if (bundledFace) {
+            EXPECT_EQ(button->font().pixelSize(), 12);
+        }
     }
     for (const QGroupBox* group : form->findChildren<QGroupBox*>()) {
         SCOPED_TRACE(group->title().toStdString());

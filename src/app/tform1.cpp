@@ -2,9 +2,11 @@
 
 #include "app/accessible_role.h"
 #include "app/caption_fit.h"
+#include "app/chart_copy.h"
 #include "app/colour_item.h"
 #include "app/cursor_override.h"
 #include "app/push_button.h"
+#include "app/stage_file_list.h"
 #include "app/window_frame.h"
 #include "chart/chart_export.h"
 #include "chart/chart_layout.h"
@@ -14,9 +16,11 @@
 #include "drawing/parallel_trace_points.h"
 #include "drawing/user_decimal_separator.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -165,6 +169,7 @@ void TForm1::BuildStageRows()
         row.button = Fitted(Bold(Place(new PushButton(design.caption, GroupBox1), 14, design.top, 107, 17)));
         row.path = Place(new QLineEdit(GroupBox1), 128, design.pathTop, 489, 20);
         row.path->setReadOnly(true);
+        row.path->setAcceptDrops(false);  // files dropped on it go to the window
         row.flat = Fitted(Place(new QCheckBox("flat", GroupBox1), 632, design.top, 41, 17));
         // The rows look alike; a screen reader tells them apart by stage.
         row.path->setAccessibleName(QString("stage %1 path").arg(s + 1));
@@ -175,6 +180,7 @@ void TForm1::BuildStageRows()
 void TForm1::BuildLayout()
 {
     setWindowTitle(Caption);
+    setAcceptDrops(true);
     SetAccessibleRole(*this, QAccessible::Window);
     setWindowIcon(QIcon(IconResource));
     setFont(WindowFont());
@@ -223,6 +229,7 @@ void TForm1::BuildLayout()
     ComboBox1 = Place(new QComboBox(client_), 864, 88, 65, 20);
     ComboBox1->addItems(ColourItems());
     ComboBox1->setEditable(true);  // with case-insensitive inline completion
+    ComboBox1->lineEdit()->setAcceptDrops(false);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCurrentIndex(0);
 }
@@ -255,6 +262,7 @@ void TForm1::ConnectHandlers()
     route(Button12, &TForm1::Button12Click);
     connect(RadioGroup1, &RadioGroup::Clicked, this, [this] { RunHandler([this] { RadioGroup1Click(); }); });
     connect(RadioGroup2, &RadioGroup::Clicked, this, [this] { RunHandler([this] { RadioGroup2Click(); }); });
+    ConnectCopy();
 }
 
 // The one place where errors that end a handler are shown; the window goes on, unless it was
@@ -341,13 +349,103 @@ void TForm1::RadioGroup1Click()
 
 void TForm1::ChooseStageFile(int stage)
 {
-    const auto chosen = OpenDialog1.Execute();
-    if (!chosen) return;
-    stageRows_[static_cast<std::size_t>(stage)].path->setText(*chosen);
-    // The dialog leaves the working directory at the chosen file's folder, where the next
-    // saved picture lands.
-    const QString folder = QFileInfo(*chosen).absolutePath();
+    if (const auto chosen = OpenDialog1.Execute()) TakeStageFile(static_cast<std::size_t>(stage), *chosen);
+}
+
+// As the dialog takes a chosen file: into the stage's path box, and the working directory to
+// the file's folder, where the next saved picture lands and the next dialog starts.
+void TForm1::TakeStageFile(std::size_t stage, const QString& path)
+{
+    stageRows_[stage].path->setText(path);
+    OpenDialog1.Remember(path);
+    const QString folder = QFileInfo(path).absolutePath();
     if (QDir::setCurrent(folder)) workingFolder_ = QFile::encodeName(folder).toStdString();
+}
+
+// False, after its message, for a list the window cannot take.
+bool TForm1::TakeStageFileList(const QStringList& files)
+{
+    if (const auto refusal = RefusalOfStageFiles(files)) {
+        dialogs_->ShowMessage(*refusal);
+        return false;
+    }
+    if (files.isEmpty()) return false;
+    // n files are the stages of the rate change with n stages in use: x2 for one, x16 for four.
+    RadioGroup2->SetItemIndex(static_cast<int>(MaxStages - files.size()));
+    RadioGroup2Click();
+    for (qsizetype s = 0; s < files.size(); ++s) TakeStageFile(static_cast<std::size_t>(s), FullStagePath(files[s]));
+    return true;
+}
+
+void TForm1::TakeStageFiles(const QStringList& files)
+{
+    RunHandler([this, &files] { TakeStageFileList(files); });
+}
+
+void TForm1::OpenFromCommandLine(const QStringList& arguments)
+{
+    RunHandler([this, &arguments] {
+        if (TakeStageFileList(arguments)) Button11Click();
+    });
+}
+
+void TForm1::AcceptLocalFiles(QDropEvent& event) const
+{
+    if (!drawing_ && LocalFilesOf(*event.mimeData())) {
+        event.acceptProposedAction();
+    } else {
+        event.ignore();
+    }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) { AcceptLocalFiles(*event); }
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) { AcceptLocalFiles(*event); }
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const auto files = drawing_ ? std::nullopt : LocalFilesOf(*event->mimeData());
+    if (!files) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (const auto stage = StageWithPathBoxAt(event->position().toPoint())) {
+        RunHandler([&] { TakeStageFile(*stage, FullStagePath(files->first())); });
+    } else {
+        TakeStageFiles(*files);
+    }
+}
+
+// The stage in use whose path box is at `point` of the window, if any.
+std::optional<std::size_t> TForm1::StageWithPathBoxAt(QPoint point) const
+{
+    const QWidget* target = childAt(point);
+    for (std::size_t s = 0; s < stageRows_.size(); ++s) {
+        if (stageRows_[s].path == target && target->isEnabled()) return s;
+    }
+    return std::nullopt;
+}
+
+void TForm1::CopyChart()
+{
+    RunHandler([this] {
+        if (const ChartRaster* raster = picture_.Existing()) CopyChartToClipboard(*raster);
+    });
+}
+
+// Ctrl+C anywhere in the window, or Copy in the chart's context menu; a text field with
+// selected text keeps Ctrl+C for its text.
+void TForm1::ConnectCopy()
+{
+    auto* copy = new QAction("Copy", Image1);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WindowShortcut);
+    Image1->addAction(copy);
+    Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copy, &QAction::triggered, this, &TForm1::CopyChart);
+    for (const auto& row : stageRows_) new CopyKeyWithoutSelection(*row.path);
+    new CopyKeyWithoutSelection(*ComboBox1->lineEdit());
 }
 
 int TForm1::ColourIndex() const { return ColourItemIndex(ColourItems(), ComboBox1->currentText()); }

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qsplot {
@@ -89,8 +90,22 @@ public:
     void RadioGroup1Click();
     void RadioGroup2Click();
 
+    // The stage files of the command line (the arguments after the program's name), taken as
+    // TakeStageFiles takes them and then drawn as "draw" draws; none: nothing.
+    void OpenFromCommandLine(const QStringList& arguments);
+    // One to four files for stages 1 and on, each as its stage button would take it, the rate
+    // change set from their number; anything else is refused in a message box.
+    void TakeStageFiles(const QStringList& files);
+    // Puts the picture, if there is one, on the clipboard (Ctrl+C, or Copy on the chart).
+    void CopyChart();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Local files dropped on a stage row's path box are that stage's; dropped anywhere else,
+    // they are taken from stage 1 on.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     class DialogMessages final : public MessageDisplay {
@@ -111,6 +126,11 @@ private:
     void RunHandler(const std::function<void()>& handler);
     void ApplyStageEnableTable(int multiple);
     void ChooseStageFile(int stage);
+    void TakeStageFile(std::size_t stage, const QString& path);
+    bool TakeStageFileList(const QStringList& files);
+    void AcceptLocalFiles(QDropEvent& event) const;
+    std::optional<std::size_t> StageWithPathBoxAt(QPoint point) const;
+    void ConnectCopy();
     DrawRequest ReadDrawRequest() const;
     void DescribeChart(const DrawRequest& request);
 

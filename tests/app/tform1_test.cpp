@@ -7,6 +7,9 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QWindow>
 #include <QRawFont>
 #include <QSignalSpy>
@@ -332,8 +335,13 @@ TEST_F(TForm1Test, WhileADrawingRunsNoHandlerStartsAndACloseWaitsForTheCurve)
     // stage button that does not come as user input (from a screen reader, say).
     QCoreApplication::postEvent(form->windowHandle(), new QCloseEvent);
     QMetaObject::invokeMethod(form->Button1, &QPushButton::click, Qt::QueuedConnection);
+    // And a file dropped on the window, which the window system does not count as input.
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(Example("hb20_4fs.efc"))});
+    QCoreApplication::postEvent(form.get(), new QDropEvent(QPointF(400, 400), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier));
     form->Button11->click();
     EXPECT_TRUE(dialogs.openings.empty()) << "a handler ran during the drawing";
+    EXPECT_EQ(form->Edit1->text(), Example("hb64_2fs.efc")) << "a drop was taken during the drawing";
     EXPECT_FALSE(form->isVisible());
     ASSERT_TRUE(completeWhenHidden.has_value()) << "the window was not closed";
     EXPECT_TRUE(*completeWhenHidden) << "the window closed before the curve was complete";

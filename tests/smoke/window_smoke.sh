@@ -7,7 +7,11 @@
 # must end the program with status 0 once the curve is complete; nothing may be left in the
 # user's configuration or cache folders.
 #
-# usage: window_smoke.sh QSPLOT QSPLOT_RENDER X_PROBE EXAMPLES_FOLDER TAPS
+# Then files given to it: four on its command line, one through the desktop entry's Exec line
+# as a file manager expands it, five (refused), a file dropped on stage 1's row (and a web
+# address, refused), and the chart copied with Ctrl+C, read back from the clipboard.
+#
+# usage: window_smoke.sh QSPLOT QSPLOT_RENDER X_PROBE EXAMPLES_FOLDER TAPS DESKTOP_ENTRY
 #   TAPS: the taps of each stage of the long drawings
 set -u
 
@@ -16,6 +20,7 @@ render=$(realpath "$2")
 x_probe=$(realpath "$3")
 examples=$4
 taps=$5
+desktop_entry=$6
 
 work=$(mktemp -d)
 pids=()
@@ -131,7 +136,14 @@ ping_during_drawing() {
 start_window() {
     local what=$1
     shift
-    QT_QPA_PLATFORM=xcb "$@" env -C "$filters" "$qsplot" >"$work/qsplot.log" 2>&1 &
+    start_in "$filters" "$what" "$@" "$qsplot"
+}
+
+# Starts the command $3... in the folder $1 and waits for its window as start_window does.
+start_in() {
+    local folder=$1 what=$2
+    shift 2
+    (cd "$folder" && exec env QT_QPA_PLATFORM=xcb "$@") >"$work/qsplot.log" 2>&1 &
     started_pid=$!
     pids+=("$started_pid")
     poll 150 eval '[ -n "$(main_window_of '"$started_pid"')" ]' || fail "the window ($what) did not appear"
@@ -252,6 +264,72 @@ click 877 36
 click 877 140
 ping_during_drawing "the second long drawing"
 close_and_expect_success "$qsplot_pid" "$main" "during a long drawing"
+
+# Four stage files on the command line, given from another folder: drawn at the start as
+# "draw" draws them, and saved into their folder.
+examples4=("$filters/hb64_2fs.efc" "$filters/hb20_4fs.efc" "$filters/hb12_8fs.efc" "$filters/hb10_16fs.efc")
+"$render" -o "$work/examples4.bmp" "${examples4[@]}" || fail "qsplot-render failed on the examples"
+rm -f "$filters/qsPlot.bmp"
+start_in "$work" "with four files" "$qsplot" "${examples4[@]}"
+qsplot_pid=$started_pid
+main=$started_window
+click 877 140  # saveBmpFile
+poll 100 test -s "$filters/qsPlot.bmp" || fail "the picture of the four files given was not saved into their folder"
+[ -e "$work/qsPlot.bmp" ] && fail "the picture was saved into the folder qsplot was started in"
+poll 50 cmp -s "$filters/qsPlot.bmp" "$work/examples4.bmp" || fail "the picture of the four files given is not qsplot-render's"
+
+# Ctrl+C: the clipboard holds the picture as PNG, and as the very bitmap saveBmpFile wrote.
+xdotool windowactivate --sync "$main" key ctrl+c
+poll 50 eval 'xclip -selection clipboard -t TARGETS -o | grep -qx image/png' || fail "Ctrl+C put no image/png on the clipboard"
+xclip -selection clipboard -t image/png -o >"$work/clip.png" || fail "xclip read no image/png"
+convert "$work/clip.png" rgb:"$work/clip.rgb" && convert "$filters/qsPlot.bmp" rgb:"$work/saved.rgb" ||
+    fail "the copied or the saved picture does not decode"
+cmp -s "$work/clip.rgb" "$work/saved.rgb" || fail "the copied PNG's pixels are not the saved picture's"
+xclip -selection clipboard -t image/bmp -o | cmp -s - "$filters/qsPlot.bmp" ||
+    fail "the copied bitmap is not the bytes saveBmpFile wrote"
+
+# A file dropped on stage 1's path box is stage 1's; a web address is refused.
+"$x_probe" drop "$main" 500 58 "https://example.com/hb20_4fs.efc"
+[ $? -eq 3 ] || fail "a web address dropped on the window was not refused"
+"$x_probe" drop "$main" 500 58 "file://$(sed 's/ /%20/g' <<<"$filters")/hb20_4fs.efc" || fail "the file dropped on stage 1's row was not taken"
+dropped=("$filters/hb20_4fs.efc" "${examples4[@]:1}")
+"$render" -o "$work/dropped.bmp" "${dropped[@]}" || fail "qsplot-render failed on the dropped file"
+rm "$filters/qsPlot.bmp"
+click 877 36   # draw
+click 877 140  # saveBmpFile
+poll 100 test -s "$filters/qsPlot.bmp" || fail "the drawing after the drop was not saved"
+poll 50 cmp -s "$filters/qsPlot.bmp" "$work/dropped.bmp" || fail "the file dropped on stage 1's row is not stage 1's"
+close_and_expect_success "$qsplot_pid" "$main" "with four files"
+
+# The desktop entry's Exec line, expanded as a file manager expands it for one file.
+read -ra exec_words < <(sed -n 's/^Exec=//p' "$desktop_entry")
+command_line=()
+for word in "${exec_words[@]}"; do
+    case "$word" in
+    %F | %f) command_line+=("$filters/hb64_2fs.efc") ;;
+    *) command_line+=("$word") ;;
+    esac
+done
+export PATH="$(dirname "$qsplot"):$PATH"
+[ "$(command -v "${command_line[0]}")" = "$qsplot" ] || fail "the desktop entry's Exec does not start the built qsplot"
+"$render" -o "$work/one.bmp" "$filters/hb64_2fs.efc" || fail "qsplot-render failed on one file"
+rm "$filters/qsPlot.bmp"
+start_in "$work" "from the desktop entry" "${command_line[@]}"
+qsplot_pid=$started_pid
+main=$started_window
+click 877 140
+poll 100 test -s "$filters/qsPlot.bmp" || fail "the picture of the file opened through the desktop entry was not saved"
+poll 50 cmp -s "$filters/qsPlot.bmp" "$work/one.bmp" || fail "the file opened through the desktop entry was not drawn"
+close_and_expect_success "$qsplot_pid" "$main" "from the desktop entry"
+
+# Five files: one box, then an empty window (its drawing finds no file for stage 1).
+start_in "$work" "with five files" "$qsplot" "${examples4[@]}" "$filters/hb64_2fs.efc"
+qsplot_pid=$started_pid
+main=$started_window
+answer_box "five files given"
+click 877 36
+answer_box "a drawing after five files were refused"
+close_and_expect_success "$qsplot_pid" "$main" "with five files"
 
 left=$(find "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" -mindepth 1)
 [ -z "$left" ] || fail "the window left files in the user's folders: $left"

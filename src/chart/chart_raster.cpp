@@ -1,13 +1,15 @@
 #include "chart/chart_raster.h"
 
+#include "chart/font_face_name.h"
 #include "core/platform_error.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QFontInfo>
+#include <QRawFont>
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace qsplot {
@@ -24,12 +26,23 @@ QRgb ToQRgb(Rgb colour) { return qRgb(colour.red, colour.green, colour.blue); }
 // The chart's positions were laid out for digits and minus signs 6 px wide, which the fixed
 // pitch IPAGothic gives at 12 px; the fallbacks keep Japanese paths readable. The face is the
 // same whatever the user's locale, so a chart looks the same everywhere.
-const QStringList ChartFontFamilies = {"IPAGothic", "IPAPGothic", "Noto Sans CJK JP"};
+struct ChartFace {
+    const char* family;          // as the font database is asked for it
+    const char* postScriptName;  // as the face names itself, in every language
+};
+
+constexpr std::array<ChartFace, 3> ChartFaces = {{
+    {"IPAGothic", "IPAGothic"},
+    {"IPAPGothic", "IPAPGothic"},
+    {"Noto Sans CJK JP", "NotoSansCJKjp-Regular"},
+}};
 
 QFont ChartFont()
 {
+    QStringList families;
+    for (const auto& face : ChartFaces) families.append(face.family);
     QFont font;
-    font.setFamilies(ChartFontFamilies);
+    font.setFamilies(families);
     font.setPixelSize(ChartFontPixels);
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
@@ -77,7 +90,8 @@ void LoadChartFont()
 {
     // Without one of its own faces Qt paints with whatever it finds, or boxes.
     const QFont font = ChartFont();
-    const bool found = ChartFontFamilies.contains(QFontInfo(font).family());
+    const QString face = PostScriptName(QRawFont::fromFont(font));
+    const bool found = std::ranges::any_of(ChartFaces, [&face](const ChartFace& f) { return face == f.postScriptName; });
     if (!found || !QFontMetrics(font).inFont(QLatin1Char('0'))) throw PlatformError(std::string(NoChartFontMessage));
 }
 

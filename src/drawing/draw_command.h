@@ -4,6 +4,7 @@
 #include "drawing/cascade_response.h"
 #include "drawing/draw_request.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ struct DrawSettings {
     // When set, the filters of a drawing that completes, stage 1 first, flat override applied:
     // the response can then be evaluated between its samples.
     std::vector<StageFilter>* stages = nullptr;
+    // When set, called on the drawing's thread now and then while the trace is drawn, between
+    // two of its points (at most a few milliseconds apart on one core), so that a window can
+    // answer its window system through a long drawing.
+    std::function<void()> whileDrawing = {};
 };
 
 enum class DrawOutcome {

@@ -373,7 +373,10 @@ bool TForm1::TakeStageFileList(const QStringList& files)
     // n files are the stages of the rate change with n stages in use: x2 for one, x16 for four.
     RadioGroup2->SetItemIndex(static_cast<int>(MaxStages - files.size()));
     RadioGroup2Click();
-    for (qsizetype s = 0; s < files.size(); ++s) TakeStageFile(static_cast<std::size_t>(s), FullStagePath(files[s]));
+    // All named from where they were given, before the first moves the working directory.
+    QStringList paths;
+    for (const QString& file : files) paths.append(FullStagePath(file));
+    for (qsizetype s = 0; s < paths.size(); ++s) TakeStageFile(static_cast<std::size_t>(s), paths[s]);
     return true;
 }
 

@@ -108,9 +108,12 @@ TEST_F(TForm1FilesTest, TheNumberOfFilesSetsTheRateChange)
 
 TEST_F(TForm1FilesTest, ARelativePathIsShownInFullAndAMissingFileIsTheDrawingsToReport)
 {
-    fs::copy_file(fs::path(QSPLOT_EXAMPLES_DIR) / "hb64_2fs.efc", startFolder / "lp.efc");
-    form->OpenFromCommandLine({"lp.efc", "missing.efc"});
-    const QString folder = QString::fromStdString(startFolder.Path().string());
+    // Each relative to the folder the window started in, though taking the first moves the
+    // working directory into "filters".
+    fs::create_directory(startFolder / "filters");
+    fs::copy_file(fs::path(QSPLOT_EXAMPLES_DIR) / "hb64_2fs.efc", startFolder / "filters/lp.efc");
+    form->OpenFromCommandLine({"filters/lp.efc", "filters/missing.efc"});
+    const QString folder = QString::fromStdString((startFolder / "filters").string());
     EXPECT_EQ(Paths().mid(0, 2), (QStringList{folder + "/lp.efc", folder + "/missing.efc"}));
     EXPECT_EQ(dialogs.errors, std::vector<std::string>{"ファイルが見つかりません."});
     EXPECT_TRUE(dialogs.messages.empty());

@@ -306,6 +306,11 @@ void TForm1::Button11Click()
     RunDrawCommand(ReadDrawRequest(), picture_, messages_, settings);
 }
 
-void TForm1::Button12Click() { SaveChartBitmap(picture_, workingFolder_); }
+void TForm1::Button12Click()
+{
+    if (const auto refusal = SaveChartBitmap(picture_, workingFolder_, ReadDrawRequest().stagePaths)) {
+        dialogs_->ShowMessage(QString::fromUtf8(refusal->data(), static_cast<qsizetype>(refusal->size())));
+    }
+}
 
 }  // namespace qsplot

@@ -7,6 +7,7 @@
 #include "drawing/error_display.h"
 #include "drawing/user_decimal_separator.h"
 #include "output/output_file.h"
+#include "output/pending_name.h"
 #include "render/picture_output.h"
 #include "render/render_options.h"
 #include "render/response_data.h"
@@ -57,30 +58,64 @@ int PrintUsageError(const UsageError& usage)
     return ExitUsage;
 }
 
-std::optional<UsageError> RefusedOutput(const RenderOptions& options)
+UsageError StageFileOutput(const std::string& output, const std::string& stage)
+{
+    return {"the output '" + output + "' is the stage file '" + stage + "', which is never written (see qsplot-render --help)"};
+}
+
+// The stage files of the stages in use: what no output may become.
+ProtectedFiles StageFilesOf(const RenderOptions& options)
 {
     const auto stages = static_cast<std::size_t>(ProfileOf(options.request.multiple).stagesInUse);
-    const auto paths = std::span(options.request.stagePaths).first(stages);
-    for (const auto& output : {options.picture ? std::optional(options.picture->path) : std::nullopt, options.data}) {
+    return ProtectedFiles(std::span(options.request.stagePaths).first(stages));
+}
+
+// Outputs that would destroy an input or each other, as far as the file system shows before the
+// drawing; the writer looks again just before it writes.
+std::optional<UsageError> RefusedOutput(const RenderOptions& options, const ProtectedFiles& stages)
+{
+    const auto picture = options.picture ? std::optional(options.picture->path) : std::nullopt;
+    for (const auto& output : {picture, options.data}) {
         if (!output) continue;
-        if (const auto stage = StageFileAt(*output, paths)) {
-            return UsageError{"the output '" + *output + "' is the stage file '" + *stage +
-                              "', which is never written (see qsplot-render --help)"};
-        }
+        if (const auto stage = ProtectedFileAt(*output, stages)) return StageFileOutput(*output, *stage);
+    }
+    if (!options.data) return std::nullopt;
+    if (picture && LandInOneFile(*picture, *options.data)) {
+        return UsageError{"the picture '" + *picture + "' and the data '" + *options.data +
+                          "' are one file; each output needs its own (see qsplot-render --help)"};
+    }
+    if (options.onto && LandInOneFile(*options.onto, *options.data)) {
+        return UsageError{"the data '" + *options.data + "' is the picture '" + *options.onto +
+                          "' drawn onto, which would be lost (see qsplot-render --help)"};
     }
     return std::nullopt;
 }
 
-void WriteData(std::span<const SampleLevel> levels, const std::string& path)
+// The data, written last: when a picture was written before it, a failure says which of the
+// two outputs it is.
+int WriteData(std::span<const SampleLevel> levels, const RenderOptions& options, const ProtectedFiles& stages)
 {
     const std::string text = ResponseDataText(levels);
-    WriteOutputFile(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), path);
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    try {
+        if (const auto stage = WriteOutputFile(bytes, *options.data, stages)) {
+            return PrintUsageError(StageFileOutput(*options.data, *stage));
+        }
+        return ExitDrawn;
+    } catch (const PlatformError& error) {
+        const std::string which = options.picture ? "qsplot-render: the data '" + *options.data +
+                                                        "' was not written (the picture '" + options.picture->path + "' was): "
+                                                  : "";
+        PrintError(which + ErrorDisplayText(error.message()));
+        return ExitPlatformError;
+    }
 }
 
-int Render(const RenderOptions& options)
+int Render(const RenderOptions& options, const ProtectedFiles& stages)
 {
     ChartPicture picture;
     TerminalMessages messages;
+    std::vector<SampleLevel> levels;
     try {
         LoadChartFont();  // before the stage files take descriptors a font file may need
         if (options.onto) {
@@ -89,18 +124,20 @@ int Render(const RenderOptions& options)
                 return ExitRefused;
             }
         }
-        std::vector<SampleLevel> levels;
         const DrawSettings settings{UserDecimalSeparator(), options.threads, options.data ? &levels : nullptr};
         if (RunDrawCommand(options.request, picture, messages, settings) != DrawOutcome::Drawn) {
             return ExitRefused;
         }
-        if (options.picture) SaveRenderedPicture(picture.Raster(), *options.picture);
-        if (options.data) WriteData(levels, *options.data);
-        return ExitDrawn;
+        if (options.picture) {
+            if (const auto stage = SaveRenderedPicture(picture.Raster(), *options.picture, stages)) {
+                return PrintUsageError(StageFileOutput(options.picture->path, *stage));
+            }
+        }
     } catch (const PlatformError& error) {
         PrintError(ErrorDisplayText(error.message()));
         return ExitPlatformError;
     }
+    return options.data ? WriteData(levels, options, stages) : ExitDrawn;
 }
 
 int Run(int argc, char** argv)
@@ -120,8 +157,9 @@ int Run(int argc, char** argv)
     }
     if (const auto* usage = std::get_if<UsageError>(&parsed)) return PrintUsageError(*usage);
     const auto& options = std::get<RenderOptions>(parsed);
-    if (const auto refused = RefusedOutput(options)) return PrintUsageError(*refused);
-    return Render(options);
+    const auto stages = StageFilesOf(options);
+    if (const auto refused = RefusedOutput(options, stages)) return PrintUsageError(*refused);
+    return Render(options, stages);
 }
 
 }  // namespace

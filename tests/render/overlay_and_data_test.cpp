@@ -4,6 +4,7 @@
 #include "chart/chart_export.h"
 #include "chart/chart_layout.h"
 #include "chart/response_trace.h"
+#include "core/efc_header.h"
 #include "drawing/draw_command.h"
 #include "drawing/efc_reader.h"
 #include "drawing/stage_file.h"
@@ -16,7 +17,9 @@
 #include <QProcess>
 
 #include <cmath>
+#include <clocale>
 #include <cstring>
+#include <locale.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,9 +48,12 @@ protected:
         }
     }
 
-    Outcome Render(const QStringList& arguments)
+    Outcome Render(const QStringList& arguments, const QString& locale = "C.UTF-8")
     {
         QProcess process;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LC_ALL", locale);
+        process.setProcessEnvironment(environment);
         process.setWorkingDirectory(QString::fromStdString(folder_.Path().string()));
         process.start(QSPLOT_RENDER, arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
@@ -206,6 +212,25 @@ TEST_F(OverlayAndDataTest, TheDataAreTheNumbersOfTheTrace)
     DrawResponseTrace(redrawn.Raster(), 0, fromData);
     const QImage picture(QString::fromStdString((folder_ / "response.bmp").string()));
     EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32) == redrawn.Existing()->Image());
+}
+
+// A data file is a format: the same bytes, with a decimal point, whatever the user's locale.
+TEST_F(OverlayAndDataTest, TheDataAreTheSameInEveryLocale)
+{
+    // Integer coefficients read alike in every locale.
+    std::ofstream(folder_ / "integers.efc") << EfcHeaderText({"lowpass", "2", "zero", "-", "2", "", "--"}) << "2\n1\n";
+    ASSERT_EQ(Render({"--data", "c.txt", "integers.efc"}, "C").exitCode, 0);
+    const std::string inC = Contents(folder_ / "c.txt");
+    EXPECT_NE(inC.find("\t2.49999999999999999990e-04\t"), std::string::npos);
+    for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const locale_t installed = ::newlocale(LC_ALL_MASK, locale, nullptr);
+        ASSERT_NE(installed, nullptr) << "the locale is not installed (scripts/install-deps makes it)";
+        ::freelocale(installed);
+        const auto run = Render({"--data", "local.txt", "integers.efc"}, locale);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(Contents(folder_ / "local.txt") == inC);
+    }
 }
 
 }  // namespace

@@ -120,6 +120,14 @@ constexpr const char* SanitizedLimits = "limits of memory and descriptors do not
 
 bool IsOneLine(const std::string& text) { return text.ends_with('\n') && text.find('\n') == text.size() - 1; }
 
+// qsplot-render with `arguments` through the shell, so that they may end in redirections.
+std::vector<std::string> InShell(const std::vector<std::string>& arguments)
+{
+    std::string line = "exec \"$0\"";
+    for (const auto& word : arguments) line += " " + word;
+    return {"sh", "-c", line, QSPLOT_RENDER};
+}
+
 bool HasProgram(const std::string& name)
 {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -180,9 +188,15 @@ TEST_F(RenderFaultsTest, AnOutputThatIsAStageFileIsRefusedAsUsage)
         {{"-o", "other.EFC", "stage.efc"}, "ends in .efc"},
         {{"-o", "link.bmp", "stage.efc"}, "is the stage file 'stage.efc'"},
         {{"-o", "chart.jpg", "stage.efc"}, "must end in .bmp or .png"},
+        {{"--data", "link.bmp", "stage.efc"}, "is the stage file 'stage.efc'"},
+        // Standard output opened on the stage file itself.
+        {{"-o", "-", "stage.efc", "1<>stage.efc"}, "is the stage file 'stage.efc'"},
+        {{"-o", "/dev/stdout", "stage.efc", "1<>stage.efc"}, "is the stage file 'stage.efc'"},
+        {{"--data", "-", "stage.efc", "1<>stage.efc"}, "is the stage file 'stage.efc'"},
     };
     for (const auto& c : cases) {
-        const auto run = RunRaw(folder_.Path(), Render(c.arguments));
+        SCOPED_TRACE(c.arguments[1]);
+        const auto run = RunRaw(folder_.Path(), InShell(c.arguments));
         EXPECT_EQ(run.exitCode, 64);
         EXPECT_TRUE(run.err.starts_with("qsplot-render: ") && IsOneLine(run.err)) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
@@ -190,6 +204,49 @@ TEST_F(RenderFaultsTest, AnOutputThatIsAStageFileIsRefusedAsUsage)
     }
     fs::remove(folder_ / "link.bmp");
     ExpectNothingTouched(folder_.Path());
+}
+
+TEST_F(RenderFaultsTest, TwoOutputsOfOneRunInOneFileAreRefusedAsUsage)
+{
+    ASSERT_EQ(RunRaw(folder_.Path(), Render({"-o", "keep.png", stage_})).exitCode, 0);
+    const std::string kept = Contents(folder_ / "keep.png");
+    fs::create_symlink("old.bmp", folder_ / "link.bmp");
+    fs::create_symlink("new.bmp", folder_ / "to-new.bmp");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } cases[] = {
+        {{"-o", "same.png", "--data", "same.png", "stage.efc"}, "the picture 'same.png' and the data 'same.png' are one file"},
+        {{"-o", "old.bmp", "--data", "link.bmp", "stage.efc"}, "the picture 'old.bmp' and the data 'link.bmp' are one file"},
+        {{"-o", "new.bmp", "--data", "to-new.bmp", "stage.efc"}, "the picture 'new.bmp' and the data 'to-new.bmp' are one file"},
+        {{"-o", "old.bmp", "--data", "-", "stage.efc", "1<>old.bmp"}, "the picture 'old.bmp' and the data '-' are one file"},
+        {{"--onto", "keep.png", "--data", "keep.png", "stage.efc"}, "the data 'keep.png' is the picture 'keep.png' drawn onto"},
+        {{"--onto", "keep.png", "-o", "keep.png", "--data", "keep.png", "stage.efc"}, "are one file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const auto run = RunRaw(folder_.Path(), InShell(c.arguments));
+        EXPECT_EQ(run.exitCode, 64);
+        EXPECT_TRUE(run.err.starts_with("qsplot-render: ") && IsOneLine(run.err)) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(Contents(folder_ / "keep.png"), kept);
+        EXPECT_EQ(Contents(folder_ / "old.bmp"), "an earlier picture");
+        EXPECT_EQ(Names(folder_.Path()),
+                  (std::vector<std::string>{"keep.png", "link.bmp", "old.bmp", "stage.efc", "to-new.bmp"}));
+    }
+}
+
+TEST_F(RenderFaultsTest, AFailedSecondOutputSaysWhichOutputFailed)
+{
+    const auto run = RunRaw(folder_.Path(), Render({"-o", "chart.bmp", "--data", "/dev/full", stage_}));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "qsplot-render: the data '/dev/full' was not written (the picture 'chart.bmp' was): "
+                       "ストリームへの書き込みエラー.\n");
+    EXPECT_TRUE(Contents(folder_ / "chart.bmp") == reference_);
+
+    const auto alone = RunRaw(folder_.Path(), Render({"--data", "/dev/full", stage_}));
+    EXPECT_EQ(alone.exitCode, 2);
+    EXPECT_EQ(alone.err, "ストリームへの書き込みエラー.\n");
 }
 
 TEST_F(RenderFaultsTest, StandardOutputGetsThePictureAndLimitsEndWithTheirMessage)
@@ -243,18 +300,34 @@ TEST_F(RenderFaultsTest, ThreadsThatCannotStartLeaveFewerWorkersAndTheSamePictur
 TEST_F(RenderFaultsTest, EachSignalDuringTheSaveLeavesNoTemporaryName)
 {
     if (!HasProgram("gdb")) GTEST_SKIP() << "gdb is not installed; it holds the save at its rename";
-    for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {
+    // Every signal whose default action ends the program: SIG34 is the first real-time one.
+    for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM",
+                               "SIGPROF", "SIGIO", "SIGPWR", "SIGXCPU", "SIG34"}) {
         SCOPED_TRACE(signal);
         // Stopped where the picture has a hidden name and is about to take its own.
         const auto run = RunRaw(folder_.Path(), {"gdb", "-nx", "-batch", "-ex", "set breakpoint pending on", "-ex",
                                                  std::string("handle ") + signal + " nostop noprint pass", "-ex",
-                                                 "break rename", "-ex", "run", "-ex", std::string("signal ") + signal,
+                                                 "break renameat", "-ex", "run", "-ex", std::string("signal ") + signal,
                                                  "--args", QSPLOT_RENDER, "-o", "old.bmp", stage_});
         EXPECT_NE(run.out.find("hit Breakpoint 1"), std::string::npos) << run.out << run.err;
-        EXPECT_NE(run.out.find("/.qsplot-"), std::string::npos) << "no hidden name at the rename: " << run.out;
+        EXPECT_NE(run.out.find(".qsplot-"), std::string::npos) << "no hidden name at the rename: " << run.out;
         EXPECT_NE(run.out.find("terminated with signal " + std::string(signal)), std::string::npos) << run.out;
         ExpectNothingTouched(folder_.Path());
     }
+}
+
+TEST_F(RenderFaultsTest, ASignalTheProgramWasStartedIgnoringStaysIgnored)
+{
+    if (!HasProgram("gdb")) GTEST_SKIP() << "gdb is not installed; it holds the save at its rename";
+    // As nohup starts a program: the hangup ignored, the picture saved all the same.
+    const auto run = RunRaw(folder_.Path(), {"gdb", "-nx", "-batch", "-ex", "set breakpoint pending on", "-ex",
+                                             "handle SIGHUP nostop noprint pass", "-ex", "break renameat", "-ex", "run",
+                                             "-ex", "signal SIGHUP", "-ex", "continue", "--args", "sh", "-c", "trap '' HUP; exec \"$0\" \"$@\"",
+                                             QSPLOT_RENDER, "-o", "old.bmp", stage_});
+    EXPECT_NE(run.out.find("hit Breakpoint 1"), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.out.find("exited normally"), std::string::npos) << run.out;
+    EXPECT_TRUE(Contents(folder_ / "old.bmp") == reference_);
+    EXPECT_EQ(Names(folder_.Path()), (std::vector<std::string>{"old.bmp", "stage.efc"}));
 }
 
 TEST_F(RenderFaultsTest, StageFilesThatAreNotRegularFilesAreRefusedAtOnce)
@@ -322,6 +395,33 @@ TEST_F(RenderFaultsTest, AFileTheUserMayNotWriteIsRefusedAndAClosedFolderIsWritt
     EXPECT_EQ(notCreated.exitCode, 2);
     EXPECT_EQ(Names(closed), std::vector<std::string>{"open.bmp"});
     fs::permissions(closed, fs::perms::all);
+}
+
+// A file the user may write but does not own keeps its owner and its identity, in a folder the
+// user may write and in a sticky one (as /tmp), where only owners may replace a file.
+TEST_F(RenderFaultsTest, AFileOfAnotherOwnerIsWrittenInPlace)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another owner are made by root";
+    if (!CanRunAsOrdinaryUser()) GTEST_SKIP() << "setpriv is not installed";
+    const auto sticky = folder_ / "sticky";
+    fs::create_directory(sticky);
+    for (const auto& file : {folder_ / "shared.bmp", sticky / "shared.bmp"}) {
+        SCOPED_TRACE(file.string());
+        std::ofstream(file) << "an earlier picture";
+        fs::permissions(file, fs::perms(0666));
+        fs::permissions(sticky, fs::perms(01777));
+        struct stat before {};
+        ::stat(file.c_str(), &before);
+        const auto run = RunRaw(folder_.Path(), AsOrdinaryUser({"-o", file.string(), stage_}));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(Contents(file) == reference_);
+        struct stat after {};
+        ::stat(file.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, 0u);
+        EXPECT_EQ(after.st_mode & 07777, 0666u);
+        EXPECT_EQ(Names(file.parent_path()).size(), file.parent_path() == sticky ? 1u : 4u);
+    }
 }
 
 TEST_F(RenderFaultsTest, RunsOnItsOwnPlatformWhateverTheEnvironmentNames)

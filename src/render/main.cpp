@@ -120,8 +120,8 @@ int Render(const RenderOptions& options, const ProtectedFiles& stages)
         LoadChartFont();  // before the stage files take descriptors a font file may need
         if (options.onto) {
             if (const auto refusal = LoadChartPicture(picture, *options.onto)) {
-                PrintError("qsplot-render: the picture '" + *options.onto + "' " + *refusal);
-                return ExitRefused;
+                PrintError("qsplot-render: the picture '" + *options.onto + "' " + refusal->reason);
+                return refusal->unreadable ? ExitPlatformError : ExitRefused;
             }
         }
         const DrawSettings settings{UserDecimalSeparator(), options.threads, options.data ? &levels : nullptr};

@@ -170,6 +170,45 @@ protected:
         EXPECT_EQ(Names(folder), (std::vector<std::string>{"old.bmp", "stage.efc"}));
     }
 
+    struct MemoryOutcomes {
+        int drawn = 0;
+        int outOfMemory = 0;  // runs that ended with the memory message
+    };
+
+    // qsplot-render with `arguments` under every limit of address space from too little to
+    // enough, in steps: each run writes `output` as `expected`, or fails with one line of a
+    // platform error and leaves the folder as it was. Where memory runs out depends on the
+    // libraries and the threads, so the limits are swept rather than one chosen.
+    MemoryOutcomes UnderMemoryLimits(const std::vector<std::string>& arguments, const fs::path& output,
+                                     const std::string& expected)
+    {
+        const bool existed = fs::exists(output);
+        const std::string before = Contents(output);
+        MemoryOutcomes outcomes;
+        for (int megabytes = 76; megabytes <= 140; megabytes += 2) {
+            SCOPED_TRACE(std::to_string(megabytes) + " MB");
+            existed ? void(std::ofstream(output, std::ios::binary) << before) : void(fs::remove(output));
+            const auto names = Names(folder_.Path());
+            std::vector<std::string> command = {"prlimit", "--as=" + std::to_string(megabytes) + "000000", "--"};
+            for (const auto& word : Render(arguments)) command.push_back(word);
+            const auto run = RunRaw(folder_.Path(), command);
+            if (run.exitCode == 127 && run.err.find("error while loading shared libraries") != std::string::npos) {
+                continue;  // the system's loader, before qsplot runs
+            }
+            if (run.exitCode == 0) {
+                ++outcomes.drawn;
+                EXPECT_TRUE(Contents(output) == expected);
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, 2) << run.err;
+            EXPECT_TRUE(IsOneLine(run.err)) << run.err;
+            EXPECT_TRUE(Contents(output) == before);
+            EXPECT_EQ(Names(folder_.Path()), names);
+            outcomes.outOfMemory += run.err == "メモリが不足しています.\n";
+        }
+        return outcomes;
+    }
+
     TempFolder folder_;
     TempFolder programFolder_;
     std::string stage_;
@@ -279,10 +318,37 @@ TEST_F(RenderFaultsTest, RunningOutOfMemoryIsAPlatformErrorNotAnAbort)
 {
     if (!HasProgram("prlimit")) GTEST_SKIP() << "prlimit is not installed";
     if (Sanitized) GTEST_SKIP() << SanitizedLimits;
-    const auto run = RunRaw(folder_.Path(), {"prlimit", "--as=120000000", "--", QSPLOT_RENDER, "-o", "old.bmp", stage_});
+    const auto outcomes = UnderMemoryLimits({"-o", "old.bmp", stage_}, folder_ / "old.bmp", reference_);
+    EXPECT_GT(outcomes.drawn, 0);
+    EXPECT_GT(outcomes.outOfMemory, 0);
+}
+
+// Drawing onto a picture as memory runs out while it is read: never a refusal of a good
+// picture, never a crash.
+TEST_F(RenderFaultsTest, RunningOutOfMemoryWhileReadingAPictureIsTheMemoryMessage)
+{
+    if (!HasProgram("prlimit")) GTEST_SKIP() << "prlimit is not installed";
+    if (Sanitized) GTEST_SKIP() << SanitizedLimits;
+    for (const char* onto : {"onto.png", "onto.bmp"}) {
+        SCOPED_TRACE(onto);
+        ASSERT_EQ(RunRaw(folder_.Path(), Render({"-o", onto, stage_})).exitCode, 0);
+        ASSERT_EQ(RunRaw(folder_.Path(), Render({"--onto", onto, "-o", "expected.bmp", stage_})).exitCode, 0);
+        const auto outcomes = UnderMemoryLimits({"--onto", onto, "-o", "out.bmp", stage_}, folder_ / "out.bmp",
+                                                Contents(folder_ / "expected.bmp"));
+        EXPECT_GT(outcomes.drawn, 0);
+        EXPECT_GT(outcomes.outOfMemory, 0);
+    }
+}
+
+TEST_F(RenderFaultsTest, APictureTheUserMayNotReadIsAPlatformError)
+{
+    if (!CanRunAsOrdinaryUser()) GTEST_SKIP() << "setpriv is not installed";  // root reads anything
+    ASSERT_EQ(RunRaw(folder_.Path(), Render({"-o", "secret.png", stage_})).exitCode, 0);
+    fs::permissions(folder_ / "secret.png", fs::perms::none);
+    const auto run = RunRaw(folder_.Path(), AsOrdinaryUser({"--onto", "secret.png", "-o", "out.bmp", stage_}));
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "メモリが不足しています.\n");
-    ExpectNothingTouched(folder_.Path());
+    EXPECT_EQ(run.err, "qsplot-render: the picture 'secret.png' cannot be read: Permission denied\n");
+    EXPECT_FALSE(fs::exists(folder_ / "out.bmp"));
 }
 
 TEST_F(RenderFaultsTest, ThreadsThatCannotStartLeaveFewerWorkersAndTheSamePicture)

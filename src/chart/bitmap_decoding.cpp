@@ -45,6 +45,7 @@ bool LooksLikeBitmap(std::span<const std::uint8_t> file) { return file.size() >=
 
 std::optional<std::string> DecodeChartBitmap(std::span<const std::uint8_t> file, const PixelGrid& grid)
 {
+    if (!LooksLikeBitmap(file)) return "is not a BMP picture";
     if (file.size() < HeadersSize) {
         return "is cut short: " + std::to_string(file.size()) + " bytes, less than the headers of a BMP";
     }

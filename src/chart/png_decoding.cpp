@@ -25,6 +25,8 @@ std::uint32_t BigEndian(const std::uint8_t* bytes)
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 struct Chunk {
     std::string_view type;
     std::span<const std::uint8_t> data;
@@ -49,6 +51,10 @@ public:
             return std::nullopt;
         }
         const Chunk chunk{{reinterpret_cast<const char*>(start + 4), 4}, {start + 8, length}};
+        if (!std::ranges::all_of(chunk.type, IsAsciiLetter)) {
+            refusal = "is damaged: the type of a chunk is not four letters";
+            return std::nullopt;
+        }
         const auto crc = crc32(crc32(0, nullptr, 0), start + 4, length + 4);
         if (crc != BigEndian(start + 8 + length)) {
             refusal = "is damaged: its chunk '" + std::string(chunk.type) + "' fails its check";
@@ -176,7 +182,7 @@ std::optional<std::string> Unfilter(std::vector<std::uint8_t>& rows, const Pixel
     return std::nullopt;
 }
 
-bool IsCritical(std::string_view type) { return type[0] >= 'A' && type[0] <= 'Z'; }
+bool IsCritical(std::string_view type) { return type[0] >= 'A' && type[0] <= 'Z'; }  // its case says so
 
 }  // namespace
 
@@ -187,6 +193,7 @@ bool LooksLikePng(std::span<const std::uint8_t> file)
 
 std::optional<std::string> DecodeChartPng(std::span<const std::uint8_t> file, const PixelGrid& grid)
 {
+    if (!LooksLikePng(file)) return "is not a PNG picture";
     ChunkReader chunks(file);
     std::optional<std::string> refusal;
     const auto header = chunks.Next(refusal);

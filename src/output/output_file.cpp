@@ -185,46 +185,61 @@ std::optional<std::string> WriteInPlace(FileDescriptor file, std::span<const std
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> WriteOutputFile(std::span<const std::uint8_t> bytes, const std::string& path,
-                                           const ProtectedFiles& never, const WriteOptions& options)
-{
-    if (path == StandardOutputName) {
-        return WriteInPlace(FileDescriptor(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)), bytes, never, options, InPlace::Stream);
-    }
-    const auto shownPath = options.shownPath.empty() ? ShownPath(path) : options.shownPath;
-
-    // Opened first, as the system resolves the name, so that a file the user may not write is
-    // refused as the window's save refuses it; devices and FIFOs are then written where they are.
-    FileDescriptor existing(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (!existing.IsOpen() && errno != ENOENT) ThrowCreationError(shownPath, errno);
+// The file already at the output's name, opened for writing as the system resolves the name,
+// so that a file the user may not write is refused as the window's save refuses it.
+struct ExistingFile {
+    FileDescriptor file;
     struct stat status {};
-    if (existing.IsOpen()) {
-        if (::fstat(existing.Get(), &status) != 0) ThrowCreationError(shownPath, errno);
-        if (auto stage = never.Find(IdentityOf(status))) return stage;
-        if (!S_ISREG(status.st_mode)) return WriteInPlace(std::move(existing), bytes, never, options, InPlace::ByItsName);
-    }
-    const auto place = PlaceOrCreationError(path, shownPath);
-    // A name the links do not lead to as the system opened it (a link of /proc) is written in
-    // place; so is a file that must stay the same file.
-    if (existing.IsOpen() && (!place.status || IdentityOf(*place.status) != IdentityOf(status) ||
-                              MustStayTheSameFile(status, place.folder.Get()))) {
-        return WriteInPlace(std::move(existing), bytes, never, options, InPlace::ByItsName);
-    }
+};
 
+std::optional<ExistingFile> OpenExisting(const std::string& path, const std::string& shownPath)
+{
+    ExistingFile existing{FileDescriptor(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC))};
+    if (!existing.file.IsOpen()) {
+        if (errno == ENOENT) return std::nullopt;
+        ThrowCreationError(shownPath, errno);
+    }
+    if (::fstat(existing.file.Get(), &existing.status) != 0) ThrowCreationError(shownPath, errno);
+    return existing;
+}
+
+// Whether the file the system opened may be replaced by a new one under the name the links
+// lead to: it must be that very file (not one reached through a link of /proc), and not one
+// that must stay the same file.
+bool MayReplace(const ExistingFile& existing, const OutputPlace& place)
+{
+    return place.status && IdentityOf(*place.status) == IdentityOf(existing.status) &&
+           !MustStayTheSameFile(existing.status, place.folder.Get());
+}
+
+// Gives the replacement the permission bits and the group of the file it replaces (a new
+// file's permission bits when there is none); false when the group cannot be had.
+bool TakeOver(int replacement, const std::optional<ExistingFile>& existing)
+{
+    if (!existing) {
+        ::fchmod(replacement, NewFileMode());
+        return true;
+    }
+    const struct stat& old = existing->status;
+    struct stat made {};
+    const bool groupKept = ::fstat(replacement, &made) == 0 &&
+                           (made.st_gid == old.st_gid || ::fchown(replacement, -1, old.st_gid) == 0);
+    ::fchmod(replacement, old.st_mode & 0777);
+    return groupKept;
+}
+
+// Writes a new file beside the output's name and puts it in place of what the name leads to
+// once it is whole, after a last look at what that is.
+std::optional<std::string> Replace(std::span<const std::uint8_t> bytes, const std::string& path, const OutputPlace& place,
+                                   std::optional<ExistingFile> existing, const ProtectedFiles& never,
+                                   const WriteOptions& options, const std::string& shownPath)
+{
     Replacement replacement(place.folder.Get());
     if (replacement.Error() != 0) {
-        if (!existing.IsOpen() || !RefusesNewNames(replacement.Error())) ThrowCreationError(shownPath, replacement.Error());
-        return WriteInPlace(std::move(existing), bytes, never, options, InPlace::ByItsName);
+        if (!existing || !RefusesNewNames(replacement.Error())) ThrowCreationError(shownPath, replacement.Error());
+        return WriteInPlace(std::move(existing->file), bytes, never, options, InPlace::ByItsName);
     }
-    if (existing.IsOpen()) {
-        struct stat made {};
-        const bool groupKept = ::fstat(replacement.Fd(), &made) == 0 &&
-                               (made.st_gid == status.st_gid || ::fchown(replacement.Fd(), -1, status.st_gid) == 0);
-        if (!groupKept) return WriteInPlace(std::move(existing), bytes, never, options, InPlace::ByItsName);
-    }
-    ::fchmod(replacement.Fd(), existing.IsOpen() ? status.st_mode & 0777 : NewFileMode());
+    if (!TakeOver(replacement.Fd(), existing)) return WriteInPlace(std::move(existing->file), bytes, never, options, InPlace::ByItsName);
     WriteAllBytes(replacement.Fd(), bytes);
 
     if (options.beforeLastCheck) options.beforeLastCheck();
@@ -234,6 +249,30 @@ std::optional<std::string> WriteOutputFile(std::span<const std::uint8_t> bytes, 
     }
     replacement.PutInPlace(target, shownPath);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> WriteOutputFile(std::span<const std::uint8_t> bytes, const std::string& path,
+                                           const ProtectedFiles& never, const WriteOptions& options)
+{
+    if (path == StandardOutputName) {
+        return WriteInPlace(FileDescriptor(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)), bytes, never, options, InPlace::Stream);
+    }
+    const auto shownPath = options.shownPath.empty() ? ShownPath(path) : options.shownPath;
+    auto existing = OpenExisting(path, shownPath);
+    if (existing) {
+        if (auto stage = never.Find(IdentityOf(existing->status))) return stage;
+        // Devices and FIFOs are written where they are.
+        if (!S_ISREG(existing->status.st_mode)) {
+            return WriteInPlace(std::move(existing->file), bytes, never, options, InPlace::ByItsName);
+        }
+    }
+    const auto place = PlaceOrCreationError(path, shownPath);
+    if (existing && !MayReplace(*existing, place)) {
+        return WriteInPlace(std::move(existing->file), bytes, never, options, InPlace::ByItsName);
+    }
+    return Replace(bytes, path, place, std::move(existing), never, options, shownPath);
 }
 
 }  // namespace qsplot

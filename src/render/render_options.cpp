@@ -45,12 +45,12 @@ const std::vector<Option>& Options()
          "Picture to write: FILE.bmp (the window's bitmap) or FILE.png, in any case; - writes the bitmap to "
          "standard output (default: " + std::string(ChartBitmapName) + ")."},
         {OntoCode, "onto", "PICTURE",
-         "Draw over PICTURE (an 1800 x 700 BMP or PNG, as qsplot writes them) as the window draws without "
-         "clearBeforeDraw, instead of on a blank chart; -o may name the same file."},
+         "Draw over PICTURE (an 1800 x 700 24-bit BMP or 8-bit RGB PNG, as qsplot writes them) as the window "
+         "draws without clearBeforeDraw, instead of on a blank chart; -o may name the same file."},
         {DataCode, "data", "FILE",
          "Write the response as text to FILE (- for standard output): a header line, then k, frequency_fs, "
-         "level_dB, row, column and floor for every sample, tab-separated; with --data and no -o, no picture "
-         "is written."},
+         "level_dB, row, column and floor for every sample, tab-separated, with a decimal point in any locale; "
+         "with --data and no -o, no picture is written; FILE may be neither the -o picture nor the --onto one."},
         {'j', "threads", "N", "Threads that evaluate the response (default: all cores)."},
         {'h', "help", "", "Show this help."},
     };

@@ -112,6 +112,20 @@ TEST_F(ChartExportTest, SavingAgainOverwritesTheFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator{}), 1);
 }
 
+TEST_F(ChartExportTest, SavingWritesThroughALinkAndKeepsTheModeBits)
+{
+    ChartPicture picture;
+    Decorate(picture.Raster());
+    fs::create_directory(folder_ / "pictures");
+    std::ofstream(folder_ / "pictures/mine.bmp") << "an earlier picture";
+    fs::permissions(folder_ / "pictures/mine.bmp", fs::perms(0640));
+    fs::create_symlink("pictures/mine.bmp", folder_ / "qsPlot.bmp");
+    Save(picture, folder_.Path().string());
+    EXPECT_TRUE(fs::is_symlink(folder_ / "qsPlot.bmp"));
+    EXPECT_EQ(FileBytes(folder_ / "pictures/mine.bmp"), EncodeBitmap(picture.Existing()->Image()));
+    EXPECT_EQ(fs::status(folder_ / "pictures/mine.bmp").permissions(), fs::perms(0640));
+}
+
 TEST_F(ChartExportTest, NoRasterNoFile)
 {
     Save(ChartPicture{}, folder_.Path().string());

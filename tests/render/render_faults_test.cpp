@@ -464,8 +464,9 @@ TEST_F(RenderFaultsTest, AFileTheUserMayNotWriteIsRefusedAndAClosedFolderIsWritt
 }
 
 // A file the user may write but does not own keeps its owner and its identity, in a folder the
-// user may write and in a sticky one (as /tmp), where only owners may replace a file.
-TEST_F(RenderFaultsTest, AFileOfAnotherOwnerIsWrittenInPlace)
+// user may write and in a sticky one (as /tmp), where only owners may replace a file; so does a
+// file whose group a new one could not have.
+TEST_F(RenderFaultsTest, AFileOfAnotherOwnerOrGroupIsWrittenInPlace)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "files of another owner are made by root";
     if (!CanRunAsOrdinaryUser()) GTEST_SKIP() << "setpriv is not installed";
@@ -488,6 +489,20 @@ TEST_F(RenderFaultsTest, AFileOfAnotherOwnerIsWrittenInPlace)
         EXPECT_EQ(after.st_mode & 07777, 0666u);
         EXPECT_EQ(Names(file.parent_path()).size(), file.parent_path() == sticky ? 1u : 4u);
     }
+
+    // The user's own file in a group the user is not in: a new file could not have it.
+    const auto grouped = folder_ / "grouped.bmp";
+    std::ofstream(grouped) << "an earlier picture";
+    ASSERT_EQ(::chown(grouped.c_str(), 65534, 0), 0);
+    struct stat before {};
+    ::stat(grouped.c_str(), &before);
+    const auto run = RunRaw(folder_.Path(), AsOrdinaryUser({"-o", grouped.string(), stage_}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contents(grouped) == reference_);
+    struct stat after {};
+    ::stat(grouped.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_gid, 0u);
 }
 
 TEST_F(RenderFaultsTest, RunsOnItsOwnPlatformWhateverTheEnvironmentNames)

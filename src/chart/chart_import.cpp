@@ -7,8 +7,10 @@
 #include <QImage>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <new>
 #include <system_error>
 #include <unistd.h>
@@ -30,11 +32,17 @@ std::variant<std::vector<std::uint8_t>, PictureRefusal> ReadPictureFile(const st
 {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.IsOpen()) return Unreadable(errno);
-    std::vector<std::uint8_t> bytes;
+    // Room for a regular file as it stands, and one byte to see it end; more only as it grows.
+    struct stat status {};
+    const bool sized = ::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode);
+    std::vector<std::uint8_t> bytes(sized ? std::min<std::size_t>(static_cast<std::size_t>(status.st_size), LargestPicture) + 1
+                                          : std::size_t{1} << 16);
     std::size_t length = 0;
     for (;;) {
-        if (length > LargestPicture) return PictureRefusal{false, "is larger than any chart qsplot writes"};
-        bytes.resize(std::max<std::size_t>(length * 2, 1 << 16));
+        if (length == bytes.size()) {
+            if (length > LargestPicture) return PictureRefusal{false, "is larger than any chart qsplot writes"};
+            bytes.resize(length * 2);
+        }
         const ssize_t n = ::read(file.Get(), bytes.data() + length, bytes.size() - length);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Unreadable(errno);

@@ -185,6 +185,12 @@ TEST_F(OverlayAndDataTest, PicturesThatAreNoChartAreRefusedAndNothingIsWritten)
     write("inflate.png", WithChunkByte(png, data, 2, '\xFF'));
     write("interlaced.png", WithChunkByte(png, header, 12, 1));
     write("after.png", png + "x");
+    {
+        std::ofstream huge(folder_ / "huge.png", std::ios::binary);
+        huge << png.substr(0, 8);
+        huge.seekp(17 << 20);  // sparse
+        huge << 'x';
+    }
     fs::create_directory(folder_ / "folder.png");
     const struct {
         const char* onto;
@@ -204,6 +210,7 @@ TEST_F(OverlayAndDataTest, PicturesThatAreNoChartAreRefusedAndNothingIsWritten)
         {"crc.png", "is damaged: its chunk 'IDAT' fails its check"},
         {"inflate.png", "is damaged: its image data"},
         {"after.png", "holds 1 bytes after its end"},
+        {"huge.png", "is larger than any chart qsplot writes"},
         {"cut.bmp", "is cut short: 2000000 of the 3780054 bytes its header promises"},
         {"long.bmp", "holds 3780055 bytes, more than the 3780054 its header promises"},
         {"deep.bmp", "is a 32-bit BMP; qsplot writes 24 bits per pixel"},

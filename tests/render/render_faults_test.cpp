@@ -385,11 +385,15 @@ TEST_F(RenderFaultsTest, EachSignalDuringTheSaveLeavesNoTemporaryName)
 TEST_F(RenderFaultsTest, ASignalTheProgramWasStartedIgnoringStaysIgnored)
 {
     if (!HasProgram("gdb")) GTEST_SKIP() << "gdb is not installed; it holds the save at its rename";
-    // As nohup starts a program: the hangup ignored, the picture saved all the same.
+    // As nohup starts a program: the hangup ignored, the picture saved all the same. The leak
+    // checker of a sanitized build cannot run its end-of-program check under a debugger.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck = "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0";
     const auto run = RunRaw(folder_.Path(), {"gdb", "-nx", "-batch", "-ex", "set breakpoint pending on", "-ex",
                                              "handle SIGHUP nostop noprint pass", "-ex", "break renameat", "-ex", "run",
                                              "-ex", "signal SIGHUP", "-ex", "continue", "--args", "sh", "-c", "trap '' HUP; exec \"$0\" \"$@\"",
-                                             QSPLOT_RENDER, "-o", "old.bmp", stage_});
+                                             QSPLOT_RENDER, "-o", "old.bmp", stage_},
+                            {noLeakCheck});
     EXPECT_NE(run.out.find("hit Breakpoint 1"), std::string::npos) << run.out << run.err;
     EXPECT_NE(run.out.find("exited normally"), std::string::npos) << run.out;
     EXPECT_TRUE(Contents(folder_ / "old.bmp") == reference_);

@@ -4,11 +4,13 @@
 #include "app/no_saved_settings.h"
 #include "app/qt_user_dialogs.h"
 #include "app/tform1.h"
+#include "output/pending_name.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    qsplot::GuardOutputAgainstSignals();
     QApplication application(argc, argv);
     qsplot::KeepNoSavedSettings();
     qsplot::QtUserDialogs dialogs(qsplot::ApplicationTitle(QCoreApplication::applicationFilePath()));

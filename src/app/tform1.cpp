@@ -494,6 +494,11 @@ void TForm1::DescribeChart(const DrawRequest& request)
     Image1->setAccessibleDescription(captions.join('\n'));
 }
 
-void TForm1::Button12Click() { SaveChartBitmap(picture_, workingFolder_); }
+void TForm1::Button12Click()
+{
+    if (const auto refusal = SaveChartBitmap(picture_, workingFolder_, ReadDrawRequest().stagePaths)) {
+        dialogs_->ShowMessage(QString::fromUtf8(refusal->data(), static_cast<qsizetype>(refusal->size())));
+    }
+}
 
 }  // namespace qsplot

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace qsplot {
 
@@ -84,7 +85,12 @@ OffsetRange InsideOffsets(Wide start, int step, int size)
 
 }  // namespace
 
-void ChartRaster::CopyFrom(const QImage& picture) { image_ = picture.convertToFormat(QImage::Format_RGB32); }
+void ChartRaster::CopyFrom(const QImage& picture)
+{
+    // Row by row into the raster's own pixels: no conversion, no new image that could be null.
+    const auto rowBytes = static_cast<std::size_t>(Width) * sizeof(QRgb);
+    for (int y = 0; y < Height; ++y) std::memcpy(image_.scanLine(y), picture.constScanLine(y), rowBytes);
+}
 
 void LoadChartFont()
 {

@@ -4,6 +4,7 @@
 #include "chart/font_face_name.h"
 
 #include "support/efc_text.h"
+#include "support/file_contents.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 namespace qsplot {
 namespace {
 
+using testing::Contents;
 using testing::Efc;
 using testing::Example;
 using testing::TempFolder;
@@ -398,6 +400,48 @@ TEST_F(TForm1Test, AFailedSaveShowsItsErrorAndTheWindowGoesOn)
     ASSERT_EQ(dialogs.errors.size(), 3u);
     EXPECT_EQ(dialogs.errors[2], "ファイル \"" + (folder / "qsPlot.bmp").string() + "\". " +
                                      std::system_category().message(ENOENT) + " を作成できません.");
+}
+
+// The save never turns a stage file into a picture, and a full disk leaves the old picture whole.
+TEST_F(TForm1Test, SaveNeitherWritesOverAStageFileNorLosesTheOldPicture)
+{
+    const std::string stageText = Efc("0", "zero", "1", {"1"});
+    const auto stage = startFolder.Write("hb.efc", stageText);
+    const auto unused = startFolder.Write("unused.efc", stageText);
+    form->Edit1->setText(QString::fromStdString(stage));
+    form->Edit3->setText(QString::fromStdString(unused));  // not in use at x2, a stage file all the same
+    form->Button11->click();
+    const auto saved = startFolder / "qsPlot.bmp";
+    for (const auto& [link, named] : {std::pair{"hb.efc", stage}, {"unused.efc", unused}}) {
+        SCOPED_TRACE(link);
+        fs::remove(saved);
+        fs::create_symlink(link, saved);
+        dialogs.messages.clear();
+        form->Button12->click();
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{"\"" + saved.string() + "\" は係数ファイル \"" + named +
+                                                             "\" なので保存できません。"});
+        EXPECT_TRUE(dialogs.errors.empty());
+        EXPECT_EQ(Contents(stage), stageText);
+        EXPECT_EQ(Contents(unused), stageText);
+        EXPECT_TRUE(fs::is_symlink(saved));
+    }
+    fs::remove(saved);
+
+    const auto small = startFolder / "small";
+    fs::create_directory(small);
+    if (std::system(("mount -t tmpfs -o size=8k tmpfs '" + small.string() + "' 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    }
+    Choose(form->Button1, QString::fromStdString((small / "flat.efc").string()));
+    std::ofstream(small / "flat.efc") << stageText;
+    form->Button11->click();
+    std::ofstream(small / "qsPlot.bmp") << "an earlier picture";  // the last free page
+    form->Button12->click();
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{"ストリームへの書き込みエラー."});
+    EXPECT_EQ(Contents(small / "qsPlot.bmp"), "an earlier picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(small), fs::directory_iterator()), 2);
+    QDir::setCurrent(QString::fromStdString(startFolder.Path().string()));
+    std::system(("umount '" + small.string() + "'").c_str());
 }
 
 }  // namespace

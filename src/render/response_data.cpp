@@ -1,22 +1,12 @@
 #include "render/response_data.h"
 
+#include "core/number_text.h"
+
 #include <charconv>
 
 namespace qsplot {
 
 namespace {
-
-constexpr int SignificantDigitsAfterPoint = 20;
-
-// "%.20Le" as in the C locale, whatever the user's: a data file is a format, read back by
-// programs that expect a point.
-void AppendExtended(std::string& text, long double value)
-{
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific,
-                                      SignificantDigitsAfterPoint);
-    text.append(digits, result.ptr);
-}
 
 void AppendField(std::string& text, std::int32_t value, char after)
 {
@@ -35,9 +25,9 @@ std::string ResponseDataText(std::span<const SampleLevel> levels)
         const auto sample = static_cast<std::int32_t>(k);
         const SampleLevel& level = levels[k];
         AppendField(text, sample, '\t');
-        AppendExtended(text, static_cast<long double>(sample) / SamplesPerFs);
+        text += ScientificText(static_cast<long double>(sample) / SamplesPerFs);
         text += '\t';
-        AppendExtended(text, level.levelDb);
+        text += ScientificText(level.levelDb);
         text += '\t';
         AppendField(text, level.row, '\t');
         AppendField(text, SampleColumn(sample), '\t');

@@ -3,7 +3,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
-FUZZ_TARGETS = text_after_separator number_parsing read_stage_filters efc_input
+FUZZ_TARGETS = text_after_separator number_parsing read_stage_filters efc_input picture_decoding
 JOBS ?= $(shell nproc)
 
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \

@@ -18,6 +18,8 @@ public:
 
     // The chosen file's full path, or nothing when the user cancelled.
     std::optional<QString> Execute();
+    // The next opening starts at `file` (a full path), as after it was chosen here.
+    void Remember(const QString& file) { fileName_ = file; }
 
 private:
     UserDialogs* dialogs_;

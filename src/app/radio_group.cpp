@@ -1,7 +1,11 @@
 #include "app/radio_group.h"
 
+#include "app/caption_fit.h"
+
 #include <QKeyEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qsplot {
 
@@ -35,8 +39,19 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget
         items_.push_back(item);
     }
     connect(&buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked && !settingFromCode_) emit Clicked();
+        if (!checked) return;
+        KeepTabStopOnSelection();
+        if (!settingFromCode_) emit Clicked();
     });
+    KeepTabStopOnSelection();
+}
+
+// Qt moves the group's tab stop only when an item takes the focus, so a selection made before
+// any item had it, or made from code, would leave Tab landing on another item.
+void RadioGroup::KeepTabStopOnSelection()
+{
+    const int stop = std::max(ItemIndex(), 0);
+    for (int i = 0; i < ItemCount(); ++i) Item(i)->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void RadioGroup::SetItemIndex(int index)
@@ -44,6 +59,18 @@ void RadioGroup::SetItemIndex(int index)
     settingFromCode_ = true;
     buttons_.button(index)->setChecked(true);
     settingFromCode_ = false;
+}
+
+void RadioGroup::FitCaptions()
+{
+    // The items keep the size the group had before its title was fitted.
+    const QFont itemFont = font();
+    FitTitle(*this);
+    layout()->activate();
+    for (QRadioButton* item : items_) {
+        item->setFont(itemFont);
+        FitCaption(*item);
+    }
 }
 
 void RadioGroup::SetItemText(int index, const QString& text) { items_[static_cast<std::size_t>(index)]->setText(text); }

@@ -23,6 +23,8 @@ public:
     void SetItemIndex(int index);
     void SetItemText(int index, const QString& text);
     QRadioButton* Item(int index) const { return items_[static_cast<std::size_t>(index)]; }
+    // Fits the title in the group's present size, then each item's caption in its item.
+    void FitCaptions();
 
 signals:
     void Clicked();
@@ -32,6 +34,7 @@ protected:
 
 private:
     void SelectByArrow(int step);
+    void KeepTabStopOnSelection();
 
     QButtonGroup buttons_;
     std::vector<QRadioButton*> items_;

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qsplot {
@@ -89,6 +90,23 @@ public:
     void RadioGroup1Click();
     void RadioGroup2Click();
 
+    // The stage files of the command line (the arguments after the program's name), taken as
+    // TakeStageFiles takes them and then drawn as "draw" draws; none: nothing.
+    void OpenFromCommandLine(const QStringList& arguments);
+    // One to four files for stages 1 and on, each as its stage button would take it, the rate
+    // change set from their number; anything else is refused in a message box.
+    void TakeStageFiles(const QStringList& files);
+    // Puts the picture, if there is one, on the clipboard (Ctrl+C, or Copy on the chart).
+    void CopyChart();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Local files dropped on a stage row's path box are that stage's; dropped anywhere else,
+    // they are taken from stage 1 on.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     class DialogMessages final : public MessageDisplay {
     public:
@@ -104,10 +122,17 @@ private:
     void ConnectHandlers();
     void SetTabOrder();
     void PlaceInFrame(QMargins frame);
+    void PlaceOnScreen(QMargins frame);
     void RunHandler(const std::function<void()>& handler);
     void ApplyStageEnableTable(int multiple);
     void ChooseStageFile(int stage);
+    void TakeStageFile(std::size_t stage, const QString& path);
+    bool TakeStageFileList(const QStringList& files);
+    void AcceptLocalFiles(QDropEvent& event) const;
+    std::optional<std::size_t> StageWithPathBoxAt(QPoint point) const;
+    void ConnectCopy();
     DrawRequest ReadDrawRequest() const;
+    void DescribeChart(const DrawRequest& request);
 
     UserDialogs* dialogs_;
     DialogMessages messages_;
@@ -116,6 +141,8 @@ private:
     std::string workingFolder_;  // as last set, to name it even when it is gone
     int rememberedMode_ = 0;
     bool placedInFrame_ = false;
+    bool drawing_ = false;
+    bool closeWhenDrawn_ = false;  // a close was asked for while a drawing ran
 };
 
 }  // namespace qsplot

@@ -15,8 +15,18 @@ namespace qsplot {
 // framed, no window manager, an offscreen platform).
 QMargins KnownFrameMargins(const QWidget& window);
 
-// The client size that gives a window of `outerSize` inside `frame`.
-QSize ClientSizeInside(QSize outerSize, QMargins frame);
+// Where a window's frame stands and how large its client area is.
+struct WindowPlacement {
+    QPoint frameTopLeft;
+    QSize clientSize;
+
+    bool operator==(const WindowPlacement&) const = default;
+};
+
+// A window of `clientSize` inside `frame`, with its frame's top-left corner at `designed` when
+// the whole frame fits inside `available` there; otherwise moved into it and, where larger,
+// shrunk to it, so that its title bar can always be reached.
+WindowPlacement FitInto(const QRect& available, QPoint designed, QSize clientSize, QMargins frame);
 
 // Where the client area of a window of `clientSize` in `frame` stands when the frame is centred
 // on `available`. A client position holds whether or not the frame is known yet, where a frame

@@ -1,15 +1,15 @@
 #include "chart/chart_export.h"
 
-#include "core/file_descriptor.h"
 #include "core/platform_error.h"
 #include "output/checked_write.h"
+#include "output/output_file.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 
-#include <cerrno>
-#include <fcntl.h>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 namespace qsplot {
 
@@ -85,19 +85,23 @@ std::vector<std::uint8_t> EncodePicture(const QImage& image, PictureFormat forma
     return format == PictureFormat::Png ? EncodePng(image) : EncodeBitmap(image);
 }
 
-void WriteChartBitmap(const ChartRaster& raster, const std::string& path, const std::string& shownPath)
+std::string StageFileSaveMessage(const std::string& shownPath, const std::string& stage)
 {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!file.IsOpen()) throw PlatformError(FileCreationError(shownPath, errno));
-    WriteAllBytes(file.Get(), EncodeBitmap(raster.Image()));
-    CloseWrittenFile(file);
+    return "\"" + shownPath + "\" は係数ファイル \"" + stage + "\" なので保存できません。";
 }
 
-void SaveChartBitmap(const ChartPicture& picture, const std::string& workingFolder)
+std::optional<std::string> SaveChartBitmap(const ChartPicture& picture, const std::string& workingFolder,
+                                           std::span<const std::string> stagePaths)
 {
     const ChartRaster* raster = picture.Existing();
-    if (!raster) return;
-    WriteChartBitmap(*raster, ChartBitmapName, (std::filesystem::path(workingFolder) / ChartBitmapName).string());
+    if (!raster) return std::nullopt;
+    std::vector<std::string> named;
+    std::ranges::copy_if(stagePaths, std::back_inserter(named), [](const std::string& path) { return !path.empty(); });
+    WriteOptions options;
+    options.shownPath = (std::filesystem::path(workingFolder) / ChartBitmapName).string();
+    const auto stage = WriteOutputFile(EncodeBitmap(raster->Image()), ChartBitmapName, ProtectedFiles(named), options);
+    if (!stage) return std::nullopt;
+    return StageFileSaveMessage(options.shownPath, *stage);
 }
 
 }  // namespace qsplot

@@ -5,6 +5,8 @@
 #include <QImage>
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,14 +26,15 @@ std::vector<std::uint8_t> EncodeBitmap(const QImage& image);
 // The picture's bytes in `format`, encoded in memory so that every write of them is checked.
 std::vector<std::uint8_t> EncodePicture(const QImage& image, PictureFormat format);
 
-// Writes the raster as a bitmap to `path`, replacing any file there. `shownPath` names the
-// file in the creation error. Throws PlatformError when the file cannot be created or a write
-// fails; a file that was created is closed either way and keeps what was written.
-void WriteChartBitmap(const ChartRaster& raster, const std::string& path, const std::string& shownPath);
+// What the window says when its picture would be saved over the stage file `stage`.
+std::string StageFileSaveMessage(const std::string& shownPath, const std::string& stage);
 
 // Saves the picture as qsPlot.bmp in the working directory, whose path as it was last set is
-// `workingFolder`: the creation error names the file by it, even when the folder is gone.
-// Without a raster, nothing.
-void SaveChartBitmap(const ChartPicture& picture, const std::string& workingFolder);
+// `workingFolder`: errors name the file by it, even when the folder is gone. Written as every
+// output is (WriteOutputFile), never into one of the files of `stagePaths` (empty ones are
+// unused): then nothing is written and the message to show is returned. Without a raster,
+// nothing. Throws PlatformError when the file cannot be created or written.
+[[nodiscard]] std::optional<std::string> SaveChartBitmap(const ChartPicture& picture, const std::string& workingFolder,
+                                                         std::span<const std::string> stagePaths);
 
 }  // namespace qsplot

@@ -82,11 +82,16 @@ void DrawStageCaptions(ChartRaster& raster, std::span<const std::string> stagePa
 {
     for (std::size_t n = 0; n < stagePaths.size() && n < static_cast<std::size_t>(stages); ++n) {
         raster.TextOut(TextLeft, TitleRow + CaptionRowStep * static_cast<int>(n + 1),
-                       std::string(StageCaptionPrefixes[n]) + stagePaths[n]);
+                       StageCaption(static_cast<int>(n), stagePaths[n]));
     }
 }
 
 }  // namespace
+
+std::string StageCaption(int stage, const std::string& path)
+{
+    return std::string(StageCaptionPrefixes[static_cast<std::size_t>(stage)]) + path;
+}
 
 ChartGeometry GeometryOf(const MultipleProfile& profile)
 {
@@ -99,12 +104,15 @@ ChartGeometry GeometryOf(const MultipleProfile& profile)
                 std::to_string(OuterBottom - OuterTop + 1)};
 }
 
+std::string RateChangeName(const MultipleProfile& profile, ConversionMode mode)
+{
+    return IsInterpolation(mode) ? std::string(profile.interpolationLabel) + " interpolation"
+                                 : std::string(profile.decimationLabel) + " decimation";
+}
+
 std::string ChartTitle(const MultipleProfile& profile, ConversionMode mode)
 {
-    const auto words = IsInterpolation(mode)
-                           ? std::string(profile.interpolationLabel) + " interpolation"
-                           : std::string(profile.decimationLabel) + " decimation";
-    return "■■■ " + words + " ■■■";
+    return "■■■ " + RateChangeName(profile, mode) + " ■■■";
 }
 
 void ClearChartRaster(ChartPicture& picture)

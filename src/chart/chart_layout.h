@@ -20,8 +20,14 @@ struct ChartGeometry {
 
 ChartGeometry GeometryOf(const MultipleProfile& profile);
 
+// "x16 interpolation" or "1/16 decimation".
+std::string RateChangeName(const MultipleProfile& profile, ConversionMode mode);
+
 // "■■■ x16 interpolation ■■■" or "■■■ 1/16 decimation ■■■".
 std::string ChartTitle(const MultipleProfile& profile, ConversionMode mode);
+
+// The caption of stage 0..3 under the chart: "1stStage : " and its path.
+std::string StageCaption(int stage, const std::string& path);
 
 // Paints the whole raster white, creating it if need be.
 void ClearChartRaster(ChartPicture& picture);

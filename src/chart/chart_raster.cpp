@@ -1,15 +1,18 @@
 #include "chart/chart_raster.h"
 
+#include "chart/font_face_name.h"
 #include "chart/huge_page_image.h"
 #include "core/platform_error.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QFontInfo>
+#include <QRawFont>
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace qsplot {
 
@@ -25,12 +28,23 @@ QRgb ToQRgb(Rgb colour) { return qRgb(colour.red, colour.green, colour.blue); }
 // The chart's positions were laid out for digits and minus signs 6 px wide, which the fixed
 // pitch IPAGothic gives at 12 px; the fallbacks keep Japanese paths readable. The face is the
 // same whatever the user's locale, so a chart looks the same everywhere.
-const QStringList ChartFontFamilies = {"IPAGothic", "IPAPGothic", "Noto Sans CJK JP"};
+struct ChartFace {
+    const char* family;          // as the font database is asked for it
+    const char* postScriptName;  // as the face names itself, in every language
+};
+
+constexpr std::array<ChartFace, 3> ChartFaces = {{
+    {"IPAGothic", "IPAGothic"},
+    {"IPAPGothic", "IPAPGothic"},
+    {"Noto Sans CJK JP", "NotoSansCJKjp-Regular"},
+}};
 
 QFont ChartFont()
 {
+    QStringList families;
+    for (const auto& face : ChartFaces) families.append(face.family);
     QFont font;
-    font.setFamilies(ChartFontFamilies);
+    font.setFamilies(families);
     font.setPixelSize(ChartFontPixels);
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
@@ -72,13 +86,19 @@ OffsetRange InsideOffsets(Wide start, int step, int size)
 
 }  // namespace
 
-void ChartRaster::CopyFrom(const QImage& picture) { image_ = picture.convertToFormat(QImage::Format_RGB32); }
+void ChartRaster::CopyFrom(const QImage& picture)
+{
+    // Row by row into the raster's own pixels: no conversion, no new image that could be null.
+    const auto rowBytes = static_cast<std::size_t>(Width) * sizeof(QRgb);
+    for (int y = 0; y < Height; ++y) std::memcpy(image_.scanLine(y), picture.constScanLine(y), rowBytes);
+}
 
 void LoadChartFont()
 {
     // Without one of its own faces Qt paints with whatever it finds, or boxes.
     const QFont font = ChartFont();
-    const bool found = ChartFontFamilies.contains(QFontInfo(font).family());
+    const QString face = PostScriptName(QRawFont::fromFont(font));
+    const bool found = std::ranges::any_of(ChartFaces, [&face](const ChartFace& f) { return face == f.postScriptName; });
     if (!found || !QFontMetrics(font).inFont(QLatin1Char('0'))) throw PlatformError(std::string(NoChartFontMessage));
 }
 

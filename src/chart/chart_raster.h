@@ -34,7 +34,7 @@ public:
     void TextOut(int x, int y, std::string_view text);
     // Paints left <= x < right, top <= y < bottom white.
     void FillRect(int left, int top, int right, int bottom);
-    // Takes every pixel of `picture`, which has the raster's size.
+    // Takes every pixel of `picture`, a 32-bit RGB image of the raster's size.
     void CopyFrom(const QImage& picture);
 
     void SetPenColour(Rgb colour) { pen_ = colour; }

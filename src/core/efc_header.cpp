@@ -1,8 +1,8 @@
 #include "core/efc_header.h"
 
+#include "core/number_text.h"
+
 #include <algorithm>
-#include <cstdio>
-#include <locale.h>
 
 namespace qsplot {
 
@@ -14,14 +14,7 @@ std::string EfcColumnNote(std::int32_t count)
 
 std::string EfcCoefficientLine(long double coefficient, char decimalSeparator)
 {
-    // 21 digits tell every 64-bit significand apart. Printed in the C locale on this thread,
-    // whatever locale the program runs in (Qt sets the user's), so that "." is the point.
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    const locale_t previous = uselocale(c);
-    char text[64];
-    const int length = std::snprintf(text, sizeof text, "%.20Le\n", coefficient);
-    uselocale(previous);
-    std::string line(text, static_cast<std::size_t>(length));
+    std::string line = ScientificText(coefficient) + "\n";
     std::ranges::replace(line, '.', decimalSeparator);
     return line;
 }

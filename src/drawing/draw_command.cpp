@@ -32,6 +32,29 @@ std::vector<StageFile> OpenStageFiles(std::span<const std::string> paths)
     return files;
 }
 
+// The points of a trace as `points` gives them, with a call of `between`, when set, before every
+// block of them; the trace stays what it would be without.
+class PacedTracePoints final : public TracePoints {
+public:
+    PacedTracePoints(const TracePoints& points, const std::function<void()>& between)
+        : points_(&points), between_(&between) {}
+
+    std::int32_t LastSampleIndex() const override { return points_->LastSampleIndex(); }
+    TracePoint StartPoint() const override { return points_->StartPoint(); }
+    TracePoint PointAt(std::int32_t k) const override
+    {
+        if (k % SamplesBetweenCalls == 0 && *between_) (*between_)();
+        return points_->PointAt(k);
+    }
+
+private:
+    // A block of four stages of 2001 taps takes some 6 ms on one core.
+    static constexpr std::int32_t SamplesBetweenCalls = 64;
+
+    const TracePoints* points_;
+    const std::function<void()>* between_;
+};
+
 std::vector<LineReader> LineReadersOf(std::vector<StageFile>& files)
 {
     std::vector<LineReader> readers;
@@ -78,7 +101,7 @@ DrawOutcome Draw(const DrawRequest& request, ChartPicture& picture, MessageDispl
     std::optional<DecidedCascadeResponse> decided;
     if (!settings.direct && !settings.levels) decided.emplace(response);
     const ParallelTracePoints points(decided ? static_cast<const TracePoints&>(*decided) : response, settings.threads);
-    DrawResponseTrace(raster, request.colourIndex, points);
+    DrawResponseTrace(raster, request.colourIndex, PacedTracePoints(points, settings.whileDrawing));
     for (auto& file : files) file.Close();
     if (settings.levels) *settings.levels = std::move(levels);
     if (settings.stages) *settings.stages = std::move(filters);

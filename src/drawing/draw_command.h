@@ -4,6 +4,7 @@
 #include "drawing/cascade_response.h"
 #include "drawing/draw_request.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ struct DrawSettings {
     // Every row evaluated in 80 bits, none decided by its float64 estimate (the picture is the
     // same); so is every drawing that records levels, which are 80-bit values.
     bool direct = false;
+    // When set, called on the drawing's thread now and then while the trace is drawn, between
+    // two of its points (at most a few milliseconds apart on one core), so that a window can
+    // answer its window system through a long drawing.
+    std::function<void()> whileDrawing = {};
 };
 
 enum class DrawOutcome {

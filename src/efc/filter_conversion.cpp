@@ -7,9 +7,11 @@
 #include "efc/input_file.h"
 #include "efc/input_form.h"
 #include "output/output_file.h"
+#include "output/output_place.h"
+#include "output/protected_files.h"
 #include "output/terminal_text.h"
 
-#include <array>
+#include <vector>
 
 namespace qsplot {
 
@@ -46,11 +48,15 @@ std::variant<std::string, Refusal> Convert(const EfcOptions& options, char decim
 
 int ConvertFilter(const EfcOptions& options, char decimalSeparator, const MessageSink& messages)
 {
-    if (options.input != StandardInputName && StageFileAt(options.output, std::array{options.input})) {
+    const auto inputPaths = options.input == StandardInputName ? std::vector<std::string>{}
+                                                               : std::vector<std::string>{options.input};
+    const ProtectedFiles input(inputPaths);
+    const auto refuseInputAsOutput = [&] {
         messages("qsplot-efc: the output '" + options.output + "' is the input file '" + options.input +
                  "', which is never written over (see qsplot-efc --help)");
         return ExitUsage;
-    }
+    };
+    if (ProtectedFileAt(options.output, input)) return refuseInputAsOutput();
     try {
         const auto converted = Convert(options, decimalSeparator);
         if (const auto* refusal = std::get_if<Refusal>(&converted)) {
@@ -58,7 +64,8 @@ int ConvertFilter(const EfcOptions& options, char decimalSeparator, const Messag
             return ExitRefused;
         }
         const auto& text = std::get<std::string>(converted);
-        WriteOutputFile(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), options.output);
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        if (WriteOutputFile(bytes, options.output, input)) return refuseInputAsOutput();
         return ExitDone;
     } catch (const PlatformError& error) {
         messages("qsplot-efc: " + ErrorDisplayText(error.message()));

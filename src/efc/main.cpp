@@ -6,7 +6,7 @@
 #include "drawing/user_decimal_separator.h"
 #include "efc/efc_options.h"
 #include "efc/filter_conversion.h"
-#include "output/output_file.h"
+#include "output/pending_name.h"
 #include "output/terminal_text.h"
 
 #include <cstdio>

@@ -1,19 +1,16 @@
 #include "output/output_file.h"
 
 #include "core/file_descriptor.h"
-#include "core/file_path.h"
 #include "core/platform_error.h"
 #include "output/checked_write.h"
+#include "output/pending_name.h"
 
 #include <array>
 #include <cerrno>
-#include <climits>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <memory>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,34 +18,8 @@ namespace qsplot {
 
 namespace {
 
-// Symbolic links followed before the name is taken as it stands (the system's own limit).
-constexpr int MaxLinks = 40;
-constexpr std::string_view HiddenNamePattern = ".qsplot-XXXXXX";
-
-// The hidden name that exists while a picture is being put in place, for the signal handlers.
-std::array<char, PATH_MAX + 1> pendingName{};
-volatile std::sig_atomic_t pendingNameSet = 0;
-
-extern "C" void RemovePendingNameAndEnd(int signal)
-{
-    if (pendingNameSet) ::unlink(pendingName.data());
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-// Registers a hidden name for removal by the signal handlers while this lives.
-class PendingName {
-public:
-    explicit PendingName(const std::string& name)
-    {
-        if (name.size() >= pendingName.size()) return;
-        std::memcpy(pendingName.data(), name.c_str(), name.size() + 1);
-        pendingNameSet = 1;
-    }
-    ~PendingName() { pendingNameSet = 0; }
-    PendingName(const PendingName&) = delete;
-    PendingName& operator=(const PendingName&) = delete;
-};
+constexpr std::string_view HiddenNamePrefix = ".qsplot-";
+constexpr int HiddenNameTries = 100;
 
 // The full path the creation error names.
 std::string ShownPath(const std::string& path)
@@ -58,44 +29,30 @@ std::string ShownPath(const std::string& path)
     return noFolder ? path : absolute.string();
 }
 
-// The name the links at `path` end in, read as text: where a link's target does not exist yet,
-// the name it will have.
-std::string ThroughLinks(std::string path)
-{
-    for (int followed = 0; followed < MaxLinks; ++followed) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
-        std::string target(static_cast<std::size_t>(PATH_MAX), '\0');
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length < 0) break;
-        target.resize(static_cast<std::size_t>(length));
-        path = target.starts_with('/') ? target : FolderOf(path) + "/" + target;
-    }
-    return path;
-}
-
-// The file's own path, through every link (the system's links to open files among them).
-std::string RealPath(const std::string& path)
-{
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : ThroughLinks(path);
-}
-
 [[noreturn]] void ThrowCreationError(const std::string& shownPath, int error)
 {
     throw PlatformError(FileCreationError(shownPath, error));
 }
 
-// A fresh hidden name in `folder` for the attempt'th try, drawn without taking a file
-// descriptor.
-std::string HiddenNameIn(const std::string& folder, int attempt)
+[[noreturn]] void ThrowStreamError() { throw PlatformError(std::string(StreamWriteError)); }
+
+OutputPlace PlaceOrCreationError(const std::string& path, const std::string& shownPath)
+{
+    auto found = FindOutputPlace(path);
+    if (const int* error = std::get_if<int>(&found)) ThrowCreationError(shownPath, *error);
+    return std::move(std::get<OutputPlace>(found));
+}
+
+// A short hidden name (short, so that any output name the folder takes fits beside it), fresh
+// for each try, drawn without taking a file descriptor.
+std::string HiddenName(int attempt)
 {
     constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::array<unsigned char, 6> random{};
     if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
         random = {static_cast<unsigned char>(attempt), static_cast<unsigned char>(::getpid())};
     }
-    std::string name = folder + "/" + std::string(HiddenNamePattern.substr(0, HiddenNamePattern.size() - random.size()));
+    std::string name(HiddenNamePrefix);
     for (const unsigned char byte : random) name += Letters[byte % Letters.size()];
     return name;
 }
@@ -108,31 +65,26 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
-// A file in `folder` that has no name until it is put in place: an unnamed O_TMPFILE where the
-// file system has them, otherwise a short hidden name (short, so that any output name the
-// folder takes fits beside it), removed unless it was renamed into place.
+// A file in a folder that has no name until it is put in place: an unnamed O_TMPFILE where the
+// file system has them, otherwise a hidden name, removed unless it was renamed into place.
 class Replacement {
 public:
-    explicit Replacement(const std::string& folder) : folder_(folder)
+    explicit Replacement(int folder) : folder_(folder)
     {
-        file_ = FileDescriptor(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        file_ = FileDescriptor(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
         if (file_.IsOpen()) return;
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             error_ = errno;
             return;
         }
-        std::string name = folder + "/" + std::string(HiddenNamePattern);
-        file_ = FileDescriptor(::mkostemp(name.data(), O_CLOEXEC));
-        if (!file_.IsOpen()) {
-            error_ = errno;
-            return;
-        }
-        hiddenName_ = name;
-        pending_.emplace(hiddenName_);
+        error_ = NameHidden([this](const std::string& name) {
+            file_ = FileDescriptor(::openat(folder_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600));
+            return file_.IsOpen();
+        });
     }
     ~Replacement()
     {
-        if (!hiddenName_.empty()) ::unlink(hiddenName_.c_str());
+        if (!hiddenName_.empty()) ::unlinkat(folder_, hiddenName_.c_str(), 0);
     }
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
@@ -141,35 +93,45 @@ public:
     int Error() const { return error_; }
     int Fd() const { return file_.Get(); }
 
-    // Gives the written file the name `path`, replacing what was there.
-    void PutInPlace(const std::string& path, const std::string& shownPath)
+    // Gives the written file the name of `place`, replacing what is there.
+    void PutInPlace(const OutputPlace& place, const std::string& shownPath)
     {
-        if (hiddenName_.empty()) LinkUnnamedFile(shownPath);
+        if (hiddenName_.empty()) {
+            const std::string procPath = "/proc/self/fd/" + std::to_string(file_.Get());
+            const int error = NameHidden([&](const std::string& name) {
+                return ::linkat(AT_FDCWD, procPath.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            });
+            if (error != 0) ThrowCreationError(shownPath, error);
+        }
         CloseWrittenFile(file_);
-        if (std::rename(hiddenName_.c_str(), path.c_str()) != 0) ThrowCreationError(shownPath, errno);
+        if (::renameat(folder_, hiddenName_.c_str(), place.folder.Get(), place.name.c_str()) != 0) {
+            ThrowCreationError(shownPath, errno);
+        }
         hiddenName_.clear();
+        pending_.reset();
     }
 
 private:
-    // Names the unnamed file by a hidden name beside its destination, for the rename.
-    void LinkUnnamedFile(const std::string& shownPath)
+    // Gives the file a fresh hidden name by `create`, which fails with EEXIST when the name is
+    // taken: 0, or why it could not.
+    template <typename Create>
+    int NameHidden(const Create& create)
     {
-        const std::string procPath = "/proc/self/fd/" + std::to_string(file_.Get());
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = HiddenNameIn(folder_, attempt);
-            pending_.emplace(name);
-            if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        for (int attempt = 0; attempt < HiddenNameTries; ++attempt) {
+            const std::string name = HiddenName(attempt);
+            pending_.emplace(folder_, name);
+            if (create(name)) {
                 hiddenName_ = name;
-                return;
+                return 0;
             }
             const int error = errno;
             pending_.reset();
-            if (error != EEXIST) ThrowCreationError(shownPath, error);
+            if (error != EEXIST) return error;
         }
-        ThrowCreationError(shownPath, EEXIST);
+        return EEXIST;
     }
 
-    std::string folder_;
+    int folder_;  // held open by the caller
     FileDescriptor file_;
     int error_ = 0;
     std::string hiddenName_;
@@ -178,62 +140,139 @@ private:
 
 bool RefusesNewNames(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-void WriteInPlace(FileDescriptor file, std::span<const std::uint8_t> bytes)
+// A file whose replacement would not be the same file to others: one with other hard links or
+// another owner, or one in a folder where only owners may rename.
+bool MustStayTheSameFile(const struct stat& file, int folder)
 {
+    struct stat folderStatus {};
+    const bool sticky = ::fstat(folder, &folderStatus) == 0 && (folderStatus.st_mode & S_ISVTX) != 0;
+    return file.st_nlink > 1 || file.st_uid != ::geteuid() || sticky;
+}
+
+// Room for `size` bytes in the regular file `fd` before any of it is overwritten, where the
+// file system can promise it; a file-size limit is seen before it cuts the file.
+void ReserveRoom(int fd, std::size_t size)
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur) {
+        ThrowStreamError();
+    }
+    int result = 0;
+    do {
+        result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 && errno != EOPNOTSUPP && errno != ENOSYS) ThrowStreamError();
+}
+
+enum class InPlace {
+    Stream,     // standard output: from where it stands
+    ByItsName,  // a regular file from its start, cut to the new length; anything else as a stream
+};
+
+// Writes into the open file itself, after a last look at what it is.
+std::optional<std::string> WriteInPlace(FileDescriptor file, std::span<const std::uint8_t> bytes,
+                                        const ProtectedFiles& never, const WriteOptions& options, InPlace how)
+{
+    if (options.beforeLastCheck) options.beforeLastCheck();
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0) ThrowStreamError();
+    if (auto stage = never.Find(IdentityOf(status))) return stage;
+    const bool regular = S_ISREG(status.st_mode) && how == InPlace::ByItsName;
+    if (regular) ReserveRoom(file.Get(), bytes.size());
     WriteAllBytes(file.Get(), bytes);
+    if (regular && ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowStreamError();
     CloseWrittenFile(file);
+    return std::nullopt;
+}
+
+// The file already at the output's name, opened for writing as the system resolves the name,
+// so that a file the user may not write is refused as the window's save refuses it.
+struct ExistingFile {
+    FileDescriptor file;
+    struct stat status {};
+};
+
+std::optional<ExistingFile> OpenExisting(const std::string& path, const std::string& shownPath)
+{
+    ExistingFile existing{FileDescriptor(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC))};
+    if (!existing.file.IsOpen()) {
+        if (errno == ENOENT) return std::nullopt;
+        ThrowCreationError(shownPath, errno);
+    }
+    if (::fstat(existing.file.Get(), &existing.status) != 0) ThrowCreationError(shownPath, errno);
+    return existing;
+}
+
+// Whether the file the system opened may be replaced by a new one under the name the links
+// lead to: it must be that very file (not one reached through a link of /proc), and not one
+// that must stay the same file.
+bool MayReplace(const ExistingFile& existing, const OutputPlace& place)
+{
+    return place.status && IdentityOf(*place.status) == IdentityOf(existing.status) &&
+           !MustStayTheSameFile(existing.status, place.folder.Get());
+}
+
+// Gives the replacement the permission bits and the group of the file it replaces (a new
+// file's permission bits when there is none); false when the group cannot be had.
+bool TakeOver(int replacement, const std::optional<ExistingFile>& existing)
+{
+    if (!existing) {
+        ::fchmod(replacement, NewFileMode());
+        return true;
+    }
+    const struct stat& old = existing->status;
+    struct stat made {};
+    const bool groupKept = ::fstat(replacement, &made) == 0 &&
+                           (made.st_gid == old.st_gid || ::fchown(replacement, -1, old.st_gid) == 0);
+    ::fchmod(replacement, old.st_mode & 0777);
+    return groupKept;
+}
+
+// Writes a new file beside the output's name and puts it in place of what the name leads to
+// once it is whole, after a last look at what that is.
+std::optional<std::string> Replace(std::span<const std::uint8_t> bytes, const std::string& path, const OutputPlace& place,
+                                   std::optional<ExistingFile> existing, const ProtectedFiles& never,
+                                   const WriteOptions& options, const std::string& shownPath)
+{
+    Replacement replacement(place.folder.Get());
+    if (replacement.Error() != 0) {
+        if (!existing || !RefusesNewNames(replacement.Error())) ThrowCreationError(shownPath, replacement.Error());
+        return WriteInPlace(std::move(existing->file), bytes, never, options, InPlace::ByItsName);
+    }
+    if (!TakeOver(replacement.Fd(), existing)) return WriteInPlace(std::move(existing->file), bytes, never, options, InPlace::ByItsName);
+    WriteAllBytes(replacement.Fd(), bytes);
+
+    if (options.beforeLastCheck) options.beforeLastCheck();
+    const auto target = PlaceOrCreationError(path, shownPath);
+    if (target.status) {
+        if (auto stage = never.Find(IdentityOf(*target.status))) return stage;
+    }
+    replacement.PutInPlace(target, shownPath);
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string> StageFileAt(const std::string& output, std::span<const std::string> stagePaths)
+std::optional<std::string> WriteOutputFile(std::span<const std::uint8_t> bytes, const std::string& path,
+                                           const ProtectedFiles& never, const WriteOptions& options)
 {
-    struct stat target {};
-    if (::stat(output.c_str(), &target) != 0) return std::nullopt;
-    for (const auto& stage : stagePaths) {
-        struct stat status {};
-        if (::stat(stage.c_str(), &status) == 0 && status.st_dev == target.st_dev && status.st_ino == target.st_ino) {
-            return stage;
+    if (path == StandardOutputName) {
+        return WriteInPlace(FileDescriptor(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)), bytes, never, options, InPlace::Stream);
+    }
+    const auto shownPath = options.shownPath.empty() ? ShownPath(path) : options.shownPath;
+    auto existing = OpenExisting(path, shownPath);
+    if (existing) {
+        if (auto stage = never.Find(IdentityOf(existing->status))) return stage;
+        // Devices and FIFOs are written where they are.
+        if (!S_ISREG(existing->status.st_mode)) {
+            return WriteInPlace(std::move(existing->file), bytes, never, options, InPlace::ByItsName);
         }
     }
-    return std::nullopt;
-}
-
-void WriteOutputFile(std::span<const std::uint8_t> bytes, const std::string& outputPath)
-{
-    if (outputPath == StandardOutputName) {
-        WriteInPlace(FileDescriptor(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)), bytes);
-        return;
+    const auto place = PlaceOrCreationError(path, shownPath);
+    if (existing && !MayReplace(*existing, place)) {
+        return WriteInPlace(std::move(existing->file), bytes, never, options, InPlace::ByItsName);
     }
-    const auto shownPath = ShownPath(outputPath);
-    struct stat status {};
-    const bool exists = ::stat(outputPath.c_str(), &status) == 0;
-
-    FileDescriptor existing;
-    if (exists) {
-        // Opened first, so that a file the user may not write is refused as the window's save
-        // refuses it; devices and FIFOs are then written where they are.
-        existing = FileDescriptor(::open(outputPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-        if (!existing.IsOpen()) ThrowCreationError(shownPath, errno);
-        if (!S_ISREG(status.st_mode)) return WriteInPlace(std::move(existing), bytes);
-    }
-    const auto path = exists ? RealPath(outputPath) : ThroughLinks(outputPath);
-    Replacement replacement(FolderOf(path));
-    if (replacement.Error() != 0) {
-        if (!exists || !RefusesNewNames(replacement.Error())) ThrowCreationError(shownPath, replacement.Error());
-        if (::ftruncate(existing.Get(), 0) != 0) ThrowCreationError(shownPath, errno);
-        return WriteInPlace(std::move(existing), bytes);
-    }
-    ::fchmod(replacement.Fd(), exists ? status.st_mode & 0777 : NewFileMode());
-    WriteAllBytes(replacement.Fd(), bytes);
-    replacement.PutInPlace(path, shownPath);
-}
-
-void GuardOutputAgainstSignals()
-{
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, RemovePendingNameAndEnd);
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
+    return Replace(bytes, path, place, std::move(existing), never, options, shownPath);
 }
 
 }  // namespace qsplot

@@ -1,28 +1,37 @@
 #pragma once
 
+#include "output/output_place.h"
+#include "output/protected_files.h"
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 
 namespace qsplot {
 
-// The output name that means standard output.
-inline constexpr const char* StandardOutputName = "-";
+struct WriteOptions {
+    std::string shownPath;  // how the creation error names the file; empty: the path made absolute
+    // Runs when the content is ready, just before the output is checked and written for the
+    // last time: where a test changes the file system under the writer.
+    std::function<void()> beforeLastCheck;
+};
 
-// The stage path whose file `output` would replace, through symbolic links, if any.
-std::optional<std::string> StageFileAt(const std::string& output, std::span<const std::string> stagePaths);
-
-// Writes `bytes` to `path`, "-" standing for standard output. A regular file (or a new one) is replaced atomically: the picture appears
-// whole or not at all, with the permission bits of the file it replaces; no temporary name
-// stays behind. Symbolic links are written through; devices, FIFOs and standard output are
+// Writes `bytes` to `path`, "-" standing for standard output, unless it is one of the files
+// `never` holds: then nothing is written and the protected file's path is returned. What the
+// path names is checked by what it is once more immediately before the file is replaced or
+// written.
+//
+// A regular file of the user's own with no other link, or a new one, is replaced atomically:
+// whole or not at all, with the permission bits and the group of the file it replaces; no
+// temporary name stays behind. A file that must stay the file it is (other hard links, another
+// owner, a folder with the sticky bit) is written in place once the file system has room for the
+// whole content, and keeps its owner and links; so is a writable file in a folder that takes no
+// new names. Symbolic links are written through; devices, FIFOs and standard output are
 // written in place. A file that cannot be opened for writing is refused with the creation
-// error, as the window's save refuses it; in a folder that takes no new names, a writable file
-// is written in place. Throws PlatformError with the texts of the bitmap export.
-void WriteOutputFile(std::span<const std::uint8_t> bytes, const std::string& outputPath);
-
-// For the whole run: SIGINT, SIGTERM and SIGHUP remove a temporary name before they end the
-// program; SIGXFSZ and SIGPIPE are ignored, so that writes report EFBIG and EPIPE.
-void GuardOutputAgainstSignals();
+// error, as is a loop of links. Throws PlatformError with the texts of the bitmap export.
+[[nodiscard]] std::optional<std::string> WriteOutputFile(std::span<const std::uint8_t> bytes, const std::string& path,
+                                                         const ProtectedFiles& never, const WriteOptions& options = {});
 
 }  // namespace qsplot

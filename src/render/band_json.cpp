@@ -1,6 +1,6 @@
 #include "render/band_json.h"
 
-#include "render/figure_text.h"
+#include "core/number_text.h"
 
 #include <optional>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "render/band_limits.h"
 
-#include "render/figure_text.h"
+#include "core/number_text.h"
 
 namespace qsplot {
 

@@ -9,6 +9,7 @@
 #include "drawing/error_display.h"
 #include "drawing/user_decimal_separator.h"
 #include "output/output_file.h"
+#include "output/pending_name.h"
 #include "output/terminal_text.h"
 #include "render/band_json.h"
 #include "render/band_table.h"
@@ -56,67 +57,137 @@ int PrintUsageError(const UsageError& usage)
     return ExitUsage;
 }
 
-std::optional<UsageError> RefusedOutput(const RenderOptions& options)
+UsageError StageFileOutput(const std::string& output, const std::string& stage)
+{
+    return {"the output '" + output + "' is the stage file '" + stage + "', which is never written (see qsplot-render --help)"};
+}
+
+// The stage files of the stages in use: what no output may become.
+ProtectedFiles StageFilesOf(const RenderOptions& options)
 {
     const auto stages = static_cast<std::size_t>(ProfileOf(options.request.multiple).stagesInUse);
-    const auto paths = std::span(options.request.stagePaths).first(stages);
-    for (const auto& output : OutputPaths(options)) {
-        if (const auto stage = StageFileAt(output, paths)) {
-            return UsageError{"the output '" + output + "' is the stage file '" + *stage +
-                              "', which is never written (see qsplot-render --help)"};
+    return ProtectedFiles(std::span(options.request.stagePaths).first(stages));
+}
+
+// Outputs that would destroy an input or each other, as far as the file system shows before the
+// drawing; the writer looks again just before it writes. -o may name the picture drawn onto.
+std::optional<UsageError> RefusedOutput(const RenderOptions& options, const ProtectedFiles& stages)
+{
+    const auto outputs = OutputsOf(options);
+    for (const auto& output : outputs) {
+        if (const auto stage = ProtectedFileAt(output.path, stages)) return StageFileOutput(output.path, *stage);
+    }
+    for (auto a = outputs.begin(); a != outputs.end(); ++a) {
+        for (auto b = a + 1; b != outputs.end(); ++b) {
+            if (!LandInOneFile(a->path, b->path)) continue;
+            return UsageError{"the " + std::string(a->what) + " '" + a->path + "' and the " + std::string(b->what) + " '" +
+                              b->path + "' are one file; each output needs its own (see qsplot-render --help)"};
+        }
+        if (options.onto && a->what != "picture" && LandInOneFile(*options.onto, a->path)) {
+            return UsageError{"the " + std::string(a->what) + " '" + a->path + "' is the picture '" + *options.onto +
+                              "' drawn onto, which would be lost (see qsplot-render --help)"};
         }
     }
     return std::nullopt;
 }
 
-void WriteText(const std::string& text, const std::string& path)
-{
-    WriteOutputFile(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), path);
-}
+// What a drawing gives its outputs: the picture, and the levels and filters the data and the
+// band figures are made of.
+struct Drawing {
+    ChartPicture picture;
+    std::vector<SampleLevel> levels;
+    std::vector<StageFilter> stages;
+};
 
-// The figures of the drawing, written where they were asked for; whether they meet the limits.
-bool WriteBandFigures(const RenderOptions& options, std::span<const SampleLevel> levels,
-                      std::span<const StageFilter> stages)
+// The band figures of the drawing as they were asked for, and the limits they miss.
+struct BandReport {
+    std::string text;
+    std::vector<std::string> unmet;
+};
+
+BandReport MeasureBandFigures(const RenderOptions& options, const Drawing& drawing)
 {
-    const CascadeResponse response(options.request.mode, ProfileOf(options.request.multiple), stages);
-    const BandFigures figures = MeasureBands(levels, *options.bandEdgeFs,
+    const CascadeResponse response(options.request.mode, ProfileOf(options.request.multiple), drawing.stages);
+    const BandFigures figures = MeasureBands(drawing.levels, *options.bandEdgeFs,
                                              [&](long double position) { return response.LevelAt(position); },
                                              options.threads);
     const BandLimits& limits = options.bandLimits;
-    WriteText(options.bandsJson ? BandJsonText(figures, limits) : BandTableText(figures), *BandFiguresOutput(options));
-    const auto unmet = UnmetLimits(figures, limits);
-    for (const auto& sentence : unmet) PrintError("qsplot-render: " + sentence);
-    return unmet.empty();
+    return {options.bandsJson ? BandJsonText(figures, limits) : BandTableText(figures), UnmetLimits(figures, limits)};
 }
 
-int Render(const RenderOptions& options)
+// The bytes of an output of the drawing.
+std::vector<std::uint8_t> OutputBytes(const NamedOutput& output, const RenderOptions& options, const Drawing& drawing,
+                                      const std::optional<BandReport>& bands)
 {
-    ChartPicture picture;
+    if (output.what == "picture") return EncodePicture(drawing.picture.Existing()->Image(), options.picture->format);
+    const std::string text = output.what == "data" ? ResponseDataText(drawing.levels) : bands->text;
+    return {text.begin(), text.end()};
+}
+
+// "the picture 'a.bmp' was", "the picture 'a.bmp' and the data 'b.txt' were"
+std::string Listed(std::span<const NamedOutput> outputs)
+{
+    std::string list;
+    for (const auto& output : outputs) {
+        list += std::string(list.empty() ? "" : " and ") + "the " + std::string(output.what) + " '" + output.path + "'";
+    }
+    return list + (outputs.size() > 1 || outputs.front().plural ? " were" : " was");
+}
+
+// The outputs, one after the other: when one fails after others were written, its message says
+// which of them it is.
+int WriteOutputs(const RenderOptions& options, const Drawing& drawing, const std::optional<BandReport>& bands,
+                 const ProtectedFiles& stages)
+{
+    const auto outputs = OutputsOf(options);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto& output = outputs[i];
+        try {
+            if (const auto stage = WriteOutputFile(OutputBytes(output, options, drawing, bands), output.path, stages)) {
+                return PrintUsageError(StageFileOutput(output.path, *stage));
+            }
+        } catch (const PlatformError& error) {
+            const auto written = std::span(outputs).first(i);
+            const std::string which =
+                written.empty() ? ""
+                                : "qsplot-render: " + Listed(std::span(outputs).subspan(i, 1)) + " not written (" +
+                                      Listed(written) + "): ";
+            PrintError(which + ErrorDisplayText(error.message()));
+            return ExitPlatformError;
+        }
+    }
+    return ExitDone;
+}
+
+int Render(const RenderOptions& options, const ProtectedFiles& stages)
+{
+    Drawing drawing;
     TerminalMessages messages;
+    std::optional<BandReport> bands;
     try {
         LoadChartFont();  // before the stage files take descriptors a font file may need
         if (options.onto) {
-            if (const auto refusal = LoadChartPicture(picture, *options.onto)) {
-                PrintError("qsplot-render: the picture '" + *options.onto + "' " + *refusal);
-                return ExitRefused;
+            if (const auto refusal = LoadChartPicture(drawing.picture, *options.onto)) {
+                PrintError("qsplot-render: the picture '" + *options.onto + "' " + refusal->reason);
+                return refusal->unreadable ? ExitPlatformError : ExitRefused;
             }
         }
-        std::vector<SampleLevel> levels;
-        std::vector<StageFilter> stages;
-        const bool bands = options.bandEdgeFs.has_value();
+        const bool measured = options.bandEdgeFs.has_value();
         const DrawSettings settings{UserDecimalSeparator(), options.threads,
-                                    options.data || bands ? &levels : nullptr, bands ? &stages : nullptr, options.direct};
-        if (RunDrawCommand(options.request, picture, messages, settings) != DrawOutcome::Drawn) {
+                                    options.data || measured ? &drawing.levels : nullptr,
+                                    measured ? &drawing.stages : nullptr, options.direct};
+        if (RunDrawCommand(options.request, drawing.picture, messages, settings) != DrawOutcome::Drawn) {
             return ExitRefused;
         }
-        if (options.picture) SaveRenderedPicture(picture.Raster(), *options.picture);
-        if (options.data) WriteText(ResponseDataText(levels), *options.data);
-        if (bands && !WriteBandFigures(options, levels, stages)) return ExitLimitNotMet;
-        return ExitDone;
+        if (measured) bands = MeasureBandFigures(options, drawing);
     } catch (const PlatformError& error) {
         PrintError(ErrorDisplayText(error.message()));
         return ExitPlatformError;
     }
+    if (const int written = WriteOutputs(options, drawing, bands, stages); written != ExitDone) return written;
+    if (!bands || bands->unmet.empty()) return ExitDone;
+    for (const auto& sentence : bands->unmet) PrintError("qsplot-render: " + sentence);
+    return ExitLimitNotMet;
 }
 
 int Run(int argc, char** argv)
@@ -136,8 +207,9 @@ int Run(int argc, char** argv)
     }
     if (const auto* usage = std::get_if<UsageError>(&parsed)) return PrintUsageError(*usage);
     const auto& options = std::get<RenderOptions>(parsed);
-    if (const auto refused = RefusedOutput(options)) return PrintUsageError(*refused);
-    return Render(options);
+    const auto stages = StageFilesOf(options);
+    if (const auto refused = RefusedOutput(options, stages)) return PrintUsageError(*refused);
+    return Render(options, stages);
 }
 
 }  // namespace

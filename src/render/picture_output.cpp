@@ -19,9 +19,10 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& path)
 
 bool HasStageFileExtension(const std::string& path) { return AsciiLowercase(FileNameOf(path)).ends_with(".efc"); }
 
-void SaveRenderedPicture(const ChartRaster& raster, const OutputTarget& target)
+std::optional<std::string> SaveRenderedPicture(const ChartRaster& raster, const OutputTarget& target,
+                                               const ProtectedFiles& never)
 {
-    WriteOutputFile(EncodePicture(raster.Image(), target.format), target.path);
+    return WriteOutputFile(EncodePicture(raster.Image(), target.format), target.path, never);
 }
 
 }  // namespace qsplot

@@ -53,12 +53,12 @@ const std::vector<Option>& Options()
          "Picture to write: FILE.bmp (the window's bitmap) or FILE.png, in any case; - writes the bitmap to "
          "standard output (default: " + std::string(ChartBitmapName) + ")."},
         {OntoCode, "onto", "PICTURE",
-         "Draw over PICTURE (an 1800 x 700 BMP or PNG, as qsplot writes them) as the window draws without "
-         "clearBeforeDraw, instead of on a blank chart; -o may name the same file."},
+         "Draw over PICTURE (an 1800 x 700 24-bit BMP or 8-bit RGB PNG, as qsplot writes them) as the window "
+         "draws without clearBeforeDraw, instead of on a blank chart; -o may name the same file."},
         {DataCode, "data", "FILE",
          "Write the response as text to FILE (- for standard output): a header line, then k, frequency_fs, "
-         "level_dB, row, column and floor for every sample, tab-separated; with --data and no -o, no picture "
-         "is written."},
+         "level_dB, row, column and floor for every sample, tab-separated, with a decimal point in any locale; "
+         "with --data and no -o, no picture is written; FILE may be no other output of the run nor the --onto picture."},
         {BandsCode, "bands", "FP",
          "Write the figures of the response to standard output as a table: of the pass band [0, FP] fs "
          "(0 < FP < 0.5) its largest and smallest level and the ripple between them; of every band "
@@ -69,7 +69,8 @@ const std::vector<Option>& Options()
          "the edges to 0.000001 fs. Floored samples count at -200 dB. With --bands and no -o, no picture is "
          "written."},
         {BandsJsonCode, "bands-json", "FILE", "With --bands: write the figures as JSON to FILE (- for standard output) "
-                                              "instead of the table."},
+                                              "instead of the table; FILE may be no other output of the run nor "
+                                              "the --onto picture."},
         {MaxRippleCode, "max-ripple", "DB", "With --bands: exit status 3 when the pass band's ripple exceeds DB (0 or more)."},
         {MinRejectionCode, "min-rejection", "DB",
          "With --bands: exit status 3 unless every image and alias band lies at least DB below 0 dB."},
@@ -301,14 +302,13 @@ std::optional<std::string> BandFiguresOutput(const RenderOptions& options)
     return options.bandsJson.value_or(StandardOutputName);
 }
 
-std::vector<std::string> OutputPaths(const RenderOptions& options)
+std::vector<NamedOutput> OutputsOf(const RenderOptions& options)
 {
-    std::vector<std::string> paths;
-    for (const auto& output : {options.picture ? std::optional(options.picture->path) : std::nullopt, options.data,
-                               BandFiguresOutput(options)}) {
-        if (output) paths.push_back(*output);
-    }
-    return paths;
+    std::vector<NamedOutput> outputs;
+    if (options.picture) outputs.push_back({"picture", options.picture->path});
+    if (options.data) outputs.push_back({"data", *options.data});
+    if (const auto figures = BandFiguresOutput(options)) outputs.push_back({"band figures", *figures, true});
+    return outputs;
 }
 
 ParsedArguments ParseRenderArguments(std::span<const std::string> arguments)
@@ -343,7 +343,7 @@ ParsedArguments ParseRenderArguments(std::span<const std::string> arguments)
         return Usage("--bands-json, --max-ripple and --min-rejection need --bands");
     }
     if (!options.picture && !options.data && !options.bandEdgeFs) options.picture = OutputTarget{};
-    if (std::ranges::count(OutputPaths(options), std::string(StandardOutputName)) > 1) {
+    if (std::ranges::count(OutputsOf(options), std::string(StandardOutputName), &NamedOutput::path) > 1) {
         return Usage("only one of the picture, the data and the band figures can go to standard output");
     }
     request.clearBeforeDraw = !options.onto;

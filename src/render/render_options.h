@@ -31,9 +31,16 @@ struct RenderOptions {
 // without --bands.
 std::optional<std::string> BandFiguresOutput(const RenderOptions& options);
 
-// Every output of the run, as named on the command line ("-" for standard output): the
-// picture, the data, the band figures.
-std::vector<std::string> OutputPaths(const RenderOptions& options);
+// One output of a run, as the messages about it name it.
+struct NamedOutput {
+    std::string_view what;  // "picture", "data", "band figures"
+    std::string path;       // as named on the command line, "-" for standard output
+    bool plural = false;    // "were", not "was"
+};
+
+// Every output of the run, in the order they are written: the picture, the data, the band
+// figures.
+std::vector<NamedOutput> OutputsOf(const RenderOptions& options);
 
 using ParsedArguments = std::variant<RenderOptions, UsageError, HelpRequested>;
 

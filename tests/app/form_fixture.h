@@ -95,6 +95,14 @@ protected:
     }
     void SelectMultiple(int index) { form->RadioGroup2->Item(index)->click(); }
     void SelectMode(int index) { form->RadioGroup1->Item(index)->click(); }
+    // The bundled x16 cascade in every row, the next curve in red.
+    void ChooseTheX16ExamplesInRed()
+    {
+        SelectMultiple(0);
+        const char* const names[] = {"hb64_2fs.efc", "hb20_4fs.efc", "hb12_8fs.efc", "hb10_16fs.efc"};
+        for (std::size_t s = 0; s < form->StageRows().size(); ++s) form->StageRows()[s].path->setText(Example(names[s]));
+        form->ComboBox1->setCurrentIndex(1);
+    }
     void Choose(QPushButton* button, const std::optional<QString>& answer)
     {
         dialogs.answers.push_back(answer);

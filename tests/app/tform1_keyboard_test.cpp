@@ -11,10 +11,11 @@ using testing::TForm1Test;
 
 class TForm1KeyboardTest : public TForm1Test {
 protected:
-    // The tab stops in the order Tab visits them; each group stops on its selected item.
+    // The tab stops in the order Tab visits them; each group stops on its selected item. The
+    // chart's box takes the focus by a click only.
     std::vector<QWidget*> TabStops() const
     {
-        return {form->ScrollBox1, form->Button1, form->Button2, form->Button3, form->Button4,
+        return {form->Button1, form->Button2, form->Button3, form->Button4,
                 form->Edit1, form->Edit2, form->Edit3, form->Edit4,
                 form->CheckBox1, form->CheckBox2, form->CheckBox3, form->CheckBox4,
                 form->RadioGroup1->Item(form->RadioGroup1->ItemIndex()),
@@ -55,6 +56,18 @@ protected:
     }
 };
 
+TEST_F(TForm1KeyboardTest, FromTheWindowAsItOpensFourTabsReachTheSelectedRateChange)
+{
+    EXPECT_EQ(Focused(), form->Button1);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(Focused(), form->RadioGroup2->Item(3)) << "focus on " << Focused()->property("text").toString().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(form->RadioGroup2->ItemIndex(), 2);
+    EXPECT_EQ(Labels()[2], "x4");
+    EXPECT_TRUE(form->Button2->isEnabled() && form->Edit2->isEnabled() && form->CheckBox2->isEnabled());
+    EXPECT_FALSE(form->Button3->isEnabled());
+}
+
 TEST_F(TForm1KeyboardTest, TabVisitsTheControlsInOrderAfterAnyMixOfMouseAndKeys)
 {
     // All four stages in use, so no stop is disabled; then clicks and keys in the groups.
@@ -73,6 +86,10 @@ TEST_F(TForm1KeyboardTest, TabVisitsTheControlsInOrderAfterAnyMixOfMouseAndKeys)
     ExpectTabCycle(form->CheckBox3, false);
     QTest::mouseClick(form->Edit2, Qt::LeftButton);
     ExpectTabCycle(form->Edit2, true);
+
+    // A selection made from code, with the focus elsewhere, moves the group's stop as well.
+    form->RadioGroup1->SetItemIndex(0);
+    ExpectTabCycle(form->Edit2, false);
 }
 
 TEST_F(TForm1KeyboardTest, ArrowKeysMoveTheSelectionAndRunTheHandlerAsAClickDoes)

@@ -1,7 +1,18 @@
 #include "form_fixture.h"
 
-#include "support/efc_text.h"
+#include "app/caption_fit.h"
+#include "chart/font_face_name.h"
 
+#include "support/efc_text.h"
+#include "support/file_contents.h"
+
+#include <QAccessible>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWindow>
+#include <QRawFont>
 #include <QSignalSpy>
 
 #include <filesystem>
@@ -9,6 +20,7 @@
 namespace qsplot {
 namespace {
 
+using testing::Contents;
 using testing::Efc;
 using testing::Example;
 using testing::TempFolder;
@@ -78,6 +90,68 @@ TEST_F(TForm1Test, ControlsStandWhereTheLayoutPutsThem)
     EXPECT_EQ(form->Button11->text().toStdString(), "draw");
     EXPECT_EQ(form->Button12->text().toStdString(), "saveBmpFile");
 
+}
+
+// Also run under a font configuration without the bundled face (tests/CMakeLists.txt).
+TEST_F(TForm1Test, EveryCaptionIsWholeInItsControl)
+{
+    const QString face = PostScriptName(QRawFont::fromFont(form->font()));
+    const bool bundledFace = face == "IPAPGothic";
+    SCOPED_TRACE("the window's face: " + face.toStdString());
+    const struct {
+        QLabel* label;
+        int designedWidth;
+    } labels[] = {{form->Label1, 76}, {form->Label2, 38}, {form->Label3, 169}};
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.label->text().toStdString());
+        EXPECT_LE(CaptionWidth(*l.label, l.label->text()), l.label->width());
+        EXPECT_LE(l.label->width(), l.designedWidth);
+        EXPECT_TRUE(l.label->parentWidget()->rect().contains(l.label->geometry()));
+    }
+    const auto buttons = form->findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 17);  // the stage rows' buttons and flat boxes, six radio items, draw, save, clear
+    for (const QAbstractButton* button : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_LE(CaptionWidth(*button, button->text()), CaptionRoom(*button));
+        // The design's face fits every caption as designed: nothing is made smaller.
+        if (bundledFace) {
+            EXPECT_EQ(button->font().pixelSize(), 12);
+        }
+    }
+    for (const QGroupBox* group : form->findChildren<QGroupBox*>()) {
+        SCOPED_TRACE(group->title().toStdString());
+        EXPECT_TRUE(group->rect().contains(TitleRect(*group)));
+    }
+}
+
+TEST_F(TForm1Test, AScreenReaderTellsTheWindowTheStagesAndTheChartApart)
+{
+    const auto name = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).toStdString(); };
+    const auto role = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->role(); };
+    EXPECT_EQ(role(form.get()), QAccessible::Window);
+    EXPECT_EQ(name(form.get()), "Quellspan マルチレートフィルタ周波数特性表示ツール");
+    const auto& rows = form->StageRows();
+    for (std::size_t s = 0; s < rows.size(); ++s) {
+        const std::string stage = "stage " + std::to_string(s + 1);
+        SCOPED_TRACE(stage);
+        EXPECT_EQ(name(rows[s].path), stage + " path");
+        EXPECT_EQ(name(rows[s].flat), stage + " flat");
+        EXPECT_EQ(name(rows[s].button), rows[s].button->text().toStdString());
+    }
+    EXPECT_EQ(name(form->Button11), "draw");
+
+    EXPECT_EQ(role(form->Image1), QAccessible::Graphic);
+    EXPECT_EQ(name(form->Image1), "response chart, no picture");
+    SelectMultiple(2);
+    form->Edit1->setText(Example("hb64_2fs.efc"));
+    form->Edit2->setText(Example("hb20_4fs.efc"));
+    form->Button11->click();
+    EXPECT_EQ(name(form->Image1), "response chart, x4 interpolation");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->Image1)->text(QAccessible::Description),
+              "1stStage : " + Example("hb64_2fs.efc") + "\n2ndStage : " + Example("hb20_4fs.efc"));
+    form->Edit2->clear();
+    form->Button11->click();  // cleared, then refused
+    EXPECT_EQ(name(form->Image1), "response chart, blank");
 }
 
 TEST_F(TForm1Test, TheMultipleEnablesExactlyTheStagesInUseAndKeepsTheirState)
@@ -211,12 +285,7 @@ TEST_F(TForm1Test, StageButtonsSetThePathFromTheDialogAndMoveTheWorkingDirectory
 
 TEST_F(TForm1Test, DrawPaintsTheChartAndShowsEachKindOfFailureInItsBox)
 {
-    SelectMultiple(0);
-    form->Edit1->setText(Example("hb64_2fs.efc"));
-    form->Edit2->setText(Example("hb20_4fs.efc"));
-    form->Edit3->setText(Example("hb12_8fs.efc"));
-    form->Edit4->setText(Example("hb10_16fs.efc"));
-    form->ComboBox1->setCurrentIndex(1);
+    ChooseTheX16ExamplesInRed();
     form->Button11->click();
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.errors.empty());
@@ -239,6 +308,47 @@ TEST_F(TForm1Test, DrawPaintsTheChartAndShowsEachKindOfFailureInItsBox)
     form->Button11->click();
     EXPECT_EQ(dialogs.errors, std::vector<std::string>{"ファイルが見つかりません."});
     EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(TForm1Test, WhileADrawingRunsNoHandlerStartsAndACloseWaitsForTheCurve)
+{
+    ChooseTheX16ExamplesInRed();
+    // Whether the curve was complete when the window went: its pen put back, its last column red.
+    std::optional<bool> completeWhenHidden;
+    class HideWatch : public QObject {
+    public:
+        explicit HideWatch(std::function<void()> hidden) : hidden_(std::move(hidden)) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide) hidden_();
+            return false;
+        }
+
+    private:
+        std::function<void()> hidden_;
+    } watch([&] {
+        const ChartRaster* raster = form->Picture().Existing();
+        bool lastColumn = false;
+        for (int y = 0; raster && y < ChartRaster::Height; ++y) lastColumn = lastColumn || raster->Pixel(1699, y) == Red;
+        completeWhenHidden = raster && raster->PenColour() == Black && lastColumn;
+    });
+    form->installEventFilter(&watch);
+    // Taken by the window while the drawing runs: a window manager's close, and a press of a
+    // stage button that does not come as user input (from a screen reader, say).
+    QCoreApplication::postEvent(form->windowHandle(), new QCloseEvent);
+    QMetaObject::invokeMethod(form->Button1, &QPushButton::click, Qt::QueuedConnection);
+    // And a file dropped on the window, which the window system does not count as input.
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(Example("hb20_4fs.efc"))});
+    QCoreApplication::postEvent(form.get(), new QDropEvent(QPointF(400, 400), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier));
+    form->Button11->click();
+    EXPECT_TRUE(dialogs.openings.empty()) << "a handler ran during the drawing";
+    EXPECT_EQ(form->Edit1->text(), Example("hb64_2fs.efc")) << "a drop was taken during the drawing";
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_TRUE(completeWhenHidden.has_value()) << "the window was not closed";
+    EXPECT_TRUE(*completeWhenHidden) << "the window closed before the curve was complete";
+    EXPECT_TRUE(dialogs.messages.empty() && dialogs.errors.empty());
+    form->removeEventFilter(&watch);
 }
 
 TEST_F(TForm1Test, SaveWritesThePictureIntoTheFolderOfTheFileChosenLast)
@@ -290,6 +400,48 @@ TEST_F(TForm1Test, AFailedSaveShowsItsErrorAndTheWindowGoesOn)
     ASSERT_EQ(dialogs.errors.size(), 3u);
     EXPECT_EQ(dialogs.errors[2], "ファイル \"" + (folder / "qsPlot.bmp").string() + "\". " +
                                      std::system_category().message(ENOENT) + " を作成できません.");
+}
+
+// The save never turns a stage file into a picture, and a full disk leaves the old picture whole.
+TEST_F(TForm1Test, SaveNeitherWritesOverAStageFileNorLosesTheOldPicture)
+{
+    const std::string stageText = Efc("0", "zero", "1", {"1"});
+    const auto stage = startFolder.Write("hb.efc", stageText);
+    const auto unused = startFolder.Write("unused.efc", stageText);
+    form->Edit1->setText(QString::fromStdString(stage));
+    form->Edit3->setText(QString::fromStdString(unused));  // not in use at x2, a stage file all the same
+    form->Button11->click();
+    const auto saved = startFolder / "qsPlot.bmp";
+    for (const auto& [link, named] : {std::pair{"hb.efc", stage}, {"unused.efc", unused}}) {
+        SCOPED_TRACE(link);
+        fs::remove(saved);
+        fs::create_symlink(link, saved);
+        dialogs.messages.clear();
+        form->Button12->click();
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{"\"" + saved.string() + "\" は係数ファイル \"" + named +
+                                                             "\" なので保存できません。"});
+        EXPECT_TRUE(dialogs.errors.empty());
+        EXPECT_EQ(Contents(stage), stageText);
+        EXPECT_EQ(Contents(unused), stageText);
+        EXPECT_TRUE(fs::is_symlink(saved));
+    }
+    fs::remove(saved);
+
+    const auto small = startFolder / "small";
+    fs::create_directory(small);
+    if (std::system(("mount -t tmpfs -o size=8k tmpfs '" + small.string() + "' 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    }
+    Choose(form->Button1, QString::fromStdString((small / "flat.efc").string()));
+    std::ofstream(small / "flat.efc") << stageText;
+    form->Button11->click();
+    std::ofstream(small / "qsPlot.bmp") << "an earlier picture";  // the last free page
+    form->Button12->click();
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{"ストリームへの書き込みエラー."});
+    EXPECT_EQ(Contents(small / "qsPlot.bmp"), "an earlier picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(small), fs::directory_iterator()), 2);
+    QDir::setCurrent(QString::fromStdString(startFolder.Path().string()));
+    std::system(("umount '" + small.string() + "'").c_str());
 }
 
 }  // namespace

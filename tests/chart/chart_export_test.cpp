@@ -49,6 +49,12 @@ protected:
         raster.TextOut(40, 580, "■■■ x16 interpolation ■■■");
     }
 
+    // The window's save with no stage file chosen.
+    static void Save(const ChartPicture& picture, const std::string& workingFolder)
+    {
+        EXPECT_EQ(SaveChartBitmap(picture, workingFolder, {}), std::nullopt);
+    }
+
     fs::path previous_;
     testing::TempFolder folder_;
 };
@@ -79,7 +85,7 @@ TEST_F(ChartExportTest, SavedPixelsReadBackUnchanged)
 {
     ChartPicture picture;
     Decorate(picture.Raster());
-    SaveChartBitmap(picture, folder_.Path().string());
+    Save(picture, folder_.Path().string());
     ASSERT_EQ(fs::file_size(folder_ / "qsPlot.bmp"), 3780054u);
     const QImage read(QString::fromStdString((folder_ / "qsPlot.bmp").string()));
     ASSERT_FALSE(read.isNull());
@@ -99,16 +105,30 @@ TEST_F(ChartExportTest, SavingAgainOverwritesTheFile)
 {
     ChartPicture picture;
     picture.Raster();
-    SaveChartBitmap(picture, folder_.Path().string());
+    Save(picture, folder_.Path().string());
     Decorate(picture.Raster());
-    SaveChartBitmap(picture, folder_.Path().string());
+    Save(picture, folder_.Path().string());
     EXPECT_EQ(FileBytes(folder_ / "qsPlot.bmp"), EncodeBitmap(picture.Existing()->Image()));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator{}), 1);
 }
 
+TEST_F(ChartExportTest, SavingWritesThroughALinkAndKeepsTheModeBits)
+{
+    ChartPicture picture;
+    Decorate(picture.Raster());
+    fs::create_directory(folder_ / "pictures");
+    std::ofstream(folder_ / "pictures/mine.bmp") << "an earlier picture";
+    fs::permissions(folder_ / "pictures/mine.bmp", fs::perms(0640));
+    fs::create_symlink("pictures/mine.bmp", folder_ / "qsPlot.bmp");
+    Save(picture, folder_.Path().string());
+    EXPECT_TRUE(fs::is_symlink(folder_ / "qsPlot.bmp"));
+    EXPECT_EQ(FileBytes(folder_ / "pictures/mine.bmp"), EncodeBitmap(picture.Existing()->Image()));
+    EXPECT_EQ(fs::status(folder_ / "pictures/mine.bmp").permissions(), fs::perms(0640));
+}
+
 TEST_F(ChartExportTest, NoRasterNoFile)
 {
-    SaveChartBitmap(ChartPicture{}, folder_.Path().string());
+    Save(ChartPicture{}, folder_.Path().string());
     EXPECT_FALSE(fs::exists(folder_ / "qsPlot.bmp"));
 }
 
@@ -119,7 +139,7 @@ TEST_F(ChartExportTest, FailuresCarryTheirMessages)
 
     fs::create_directory(folder_ / "qsPlot.bmp");
     try {
-        SaveChartBitmap(picture, folder_.Path().string());
+        Save(picture, folder_.Path().string());
         ADD_FAILURE() << "saved over a folder";
     } catch (const PlatformError& error) {
         EXPECT_EQ(error.message(), "ファイル \"" + (folder_ / "qsPlot.bmp").string() + "\". " +
@@ -129,7 +149,7 @@ TEST_F(ChartExportTest, FailuresCarryTheirMessages)
 
     fs::create_symlink("/dev/full", folder_ / "qsPlot.bmp");
     try {
-        SaveChartBitmap(picture, folder_.Path().string());
+        Save(picture, folder_.Path().string());
         ADD_FAILURE() << "a full disk took the picture";
     } catch (const PlatformError& error) {
         EXPECT_EQ(error.message(), "ストリームへの書き込みエラー");
@@ -140,7 +160,7 @@ TEST_F(ChartExportTest, FailuresCarryTheirMessages)
     fs::current_path(gone.Path());
     fs::remove(gone.Path());
     try {
-        SaveChartBitmap(picture, gone.Path().string());
+        Save(picture, gone.Path().string());
         ADD_FAILURE() << "saved into a folder that is gone";
     } catch (const PlatformError& error) {
         EXPECT_EQ(error.message(), "ファイル \"" + (gone / "qsPlot.bmp").string() + "\". " +

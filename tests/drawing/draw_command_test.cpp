@@ -288,6 +288,36 @@ TEST_F(DrawCommandTest, EveryThreadCountDrawsTheSamePicture)
     }
 }
 
+TEST_F(DrawCommandTest, TheCallWhileDrawingComesAllAlongTheTraceAndChangesNothing)
+{
+    const auto example = [](const char* name) { return std::string(QSPLOT_EXAMPLES_DIR) + "/" + name; };
+    const auto request = Request(0, {example("hb64_2fs.efc"), example("hb20_4fs.efc"), example("hb12_8fs.efc"),
+                                     example("hb10_16fs.efc")});
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const auto unpaced = Picture(request, threads);
+        ChartPicture picture;
+        std::vector<TracePoint> seen;  // where the pen stood at each call
+        bool penWasTheTraces = true;
+        DrawSettings settings{'.', threads};
+        settings.whileDrawing = [&] {
+            seen.push_back(picture.Existing()->Position());
+            penWasTheTraces = penWasTheTraces && picture.Existing()->PenColour() == Red;
+        };
+        RecordedMessages messages;
+        ASSERT_EQ(RunDrawCommand(request, picture, messages, settings), DrawOutcome::Drawn);
+        EXPECT_EQ(picture.Existing()->Image(), unpaced.first);
+        EXPECT_TRUE(penWasTheTraces) << "called outside the trace";
+        ASSERT_FALSE(seen.empty());
+        EXPECT_LE(seen.front().x, 101);
+        EXPECT_GE(seen.back().x, 1695);
+        for (std::size_t i = 1; i < seen.size(); ++i) {
+            ASSERT_LE(seen[i - 1].x, seen[i].x);
+            ASSERT_LE(seen[i].x - seen[i - 1].x, 4) << "no call from column " << seen[i - 1].x << " to " << seen[i].x;
+        }
+    }
+}
+
 TEST_F(DrawCommandTest, AnOverflowKeepsTheChartAndTheTraceSoFar)
 {
     // Stage 1 is finite at 0 fs (8e4931) but not near its half clock (1.2e4932); stage 2

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,7 +47,7 @@ protected:
 
     void Save(const std::string& path, PictureFormat format = PictureFormat::Bitmap)
     {
-        SaveRenderedPicture(raster_, {path, format});
+        EXPECT_EQ(SaveRenderedPicture(raster_, {path, format}, {}), std::nullopt);
     }
     std::string Bitmap() const { return AsText(EncodeBitmap(raster_.Image())); }
     std::vector<std::string> Names() const
@@ -145,9 +147,12 @@ TEST_F(OutputFileTest, AFullDiskIsTheStreamErrorAndTheOldPictureStays)
     // A file system that fills up, where one can be mounted.
     const auto small = folder_ / "small";
     fs::create_directory(small);
-    const std::string mount = "mount -t tmpfs -o size=8k tmpfs '" + small.string() + "' 2>/dev/null";
+    const std::string mount = "mount -t tmpfs -o size=12k tmpfs '" + small.string() + "' 2>/dev/null";
     if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
-    for (const auto& [name, format] : {std::pair{"old.bmp", PictureFormat::Bitmap}, {"old.png", PictureFormat::Png}}) {
+    std::ofstream(small / "linked.bmp") << "an earlier picture";
+    fs::create_hard_link(small / "linked.bmp", small / "other-name.bmp");  // written in place
+    for (const auto& [name, format] : {std::pair{"old.bmp", PictureFormat::Bitmap}, {"old.png", PictureFormat::Png},
+                                       {"linked.bmp", PictureFormat::Bitmap}}) {
         SCOPED_TRACE(name);
         std::ofstream(small / name) << "an earlier picture";
         try {
@@ -161,7 +166,8 @@ TEST_F(OutputFileTest, AFullDiskIsTheStreamErrorAndTheOldPictureStays)
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(small)) left.push_back(entry.path().filename());
     std::ranges::sort(left);
-    EXPECT_EQ(left, (std::vector<std::string>{"old.bmp", "old.png"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"linked.bmp", "old.bmp", "old.png", "other-name.bmp"}));
+    EXPECT_EQ(Contents(small / "other-name.bmp"), "an earlier picture");
     std::system(("umount '" + small.string() + "'").c_str());
 }
 
@@ -178,6 +184,8 @@ TEST_F(OutputFileTest, NamesUpToTheLongestTheSystemTakesAndAnyBytesWork)
 
 TEST_F(OutputFileTest, WhatCannotBeCreatedNamesTheFileAndItsReason)
 {
+    fs::create_symlink("b.bmp", folder_ / "a.bmp");
+    fs::create_symlink("a.bmp", folder_ / "b.bmp");
     const struct {
         std::string path;
         int error;
@@ -185,6 +193,7 @@ TEST_F(OutputFileTest, WhatCannotBeCreatedNamesTheFileAndItsReason)
         {(folder_ / "nowhere/out.bmp").string(), ENOENT},
         {"/dev/full/out.bmp", ENOTDIR},
         {folder_.Path().string(), EISDIR},
+        {(folder_ / "a.bmp").string(), ELOOP},
     };
     for (const auto& c : cases) {
         try {
@@ -194,7 +203,8 @@ TEST_F(OutputFileTest, WhatCannotBeCreatedNamesTheFileAndItsReason)
             EXPECT_EQ(error.message(), FileCreationError(c.path, c.error));
         }
     }
-    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "b.bmp"}));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "a.bmp") && fs::is_symlink(folder_ / "b.bmp"));
 }
 
 TEST_F(OutputFileTest, TheStageFileAnOutputWouldReplaceIsFoundThroughLinks)
@@ -204,9 +214,166 @@ TEST_F(OutputFileTest, TheStageFileAnOutputWouldReplaceIsFoundThroughLinks)
     fs::create_symlink("hb.efc", folder_ / "chart.bmp");
     fs::create_hard_link(stage, folder_ / "hard.bmp");
     const std::array<std::string, 2> stages = {(folder_ / "other.efc").string(), stage};
-    EXPECT_EQ(StageFileAt((folder_ / "chart.bmp").string(), stages), stage);
-    EXPECT_EQ(StageFileAt((folder_ / "hard.bmp").string(), stages), stage);
-    EXPECT_EQ(StageFileAt((folder_ / "new.bmp").string(), stages), std::nullopt);
+    const ProtectedFiles never(stages);
+    EXPECT_EQ(ProtectedFileAt((folder_ / "chart.bmp").string(), never), stage);
+    EXPECT_EQ(ProtectedFileAt((folder_ / "hard.bmp").string(), never), stage);
+    EXPECT_EQ(ProtectedFileAt((folder_ / "new.bmp").string(), never), std::nullopt);
+}
+
+struct stat StatusOf(const fs::path& path)
+{
+    struct stat status {};
+    ::lstat(path.c_str(), &status);
+    return status;
+}
+
+// The file system changed under the writer once the content is ready: whatever the output's
+// name then leads to is checked by what it is, and a stage file is never written.
+TEST_F(OutputFileTest, AStageFileSwappedInJustBeforeTheWriteIsRefused)
+{
+    const std::string stageText = "order:2\nthe stage file\n";
+    fs::create_directory(folder_ / "stages");
+    const std::string stage = folder_.Write("stages/hb.efc", stageText);
+    const std::string stageAsBitmap = folder_.Write("stages/out.bmp", stageText);
+    const ProtectedFiles never(std::array{stage, stageAsBitmap});
+    const struct {
+        const char* name;
+        std::string output;
+        std::function<void()> swap;
+        bool refused = true;
+    } cases[] = {
+        {"the output becomes a link to a stage file", "out.bmp",
+         [&] {
+             fs::remove(folder_ / "out.bmp");
+             fs::create_symlink("stages/hb.efc", folder_ / "out.bmp");
+         }},
+        {"a link of the output is turned to a stage file", "link.bmp",
+         [&] {
+             fs::remove(folder_ / "link.bmp");
+             fs::create_symlink(stage, folder_ / "link.bmp");
+         }},
+        {"the output becomes a hard link of a stage file", "out.bmp",
+         [&] {
+             fs::remove(folder_ / "out.bmp");
+             fs::create_hard_link(stage, folder_ / "out.bmp");
+         }},
+        {"the output's folder becomes a link to the stages' folder", "sub/out.bmp",
+         [&] {
+             fs::rename(folder_ / "sub", folder_ / "sub.old");
+             fs::create_symlink("stages", folder_ / "sub");
+         }},
+        // The file is held open: it gets the picture under the name it keeps.
+        {"a file written in place becomes a link to a stage file", "shared.bmp",
+         [&] {
+             fs::remove(folder_ / "shared.bmp");
+             fs::create_symlink("stages/hb.efc", folder_ / "shared.bmp");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* old : {"out.bmp", "link.bmp", "shared.bmp", "sub", "sub.old", "other.bmp", "target.bmp"}) {
+            fs::remove_all(folder_ / old);
+        }
+        std::ofstream(folder_ / "out.bmp") << "an earlier picture";
+        std::ofstream(folder_ / "target.bmp") << "an earlier picture";
+        fs::create_symlink("target.bmp", folder_ / "link.bmp");
+        std::ofstream(folder_ / "shared.bmp") << "an earlier picture";
+        fs::create_hard_link(folder_ / "shared.bmp", folder_ / "other.bmp");
+        fs::create_directory(folder_ / "sub");
+        std::ofstream(folder_ / "sub/out.bmp") << "an earlier picture";
+
+        WriteOptions options;
+        options.beforeLastCheck = c.swap;
+        const auto refused = WriteOutputFile(EncodeBitmap(raster_.Image()), (folder_ / c.output).string(), never, options);
+        if (c.refused) {
+            EXPECT_TRUE(refused == stage || refused == stageAsBitmap) << refused.value_or("written");
+        } else {
+            EXPECT_EQ(refused, std::nullopt);
+            EXPECT_EQ(Contents(folder_ / "other.bmp"), Bitmap());
+        }
+        EXPECT_EQ(Contents(stage), stageText);
+        EXPECT_EQ(Contents(stageAsBitmap), stageText);
+        for (const auto& name : Names()) EXPECT_FALSE(name.starts_with(".qsplot-")) << name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "stages"), fs::directory_iterator()), 2);
+    }
+}
+
+// A file whose replacement would be another file to its other names or to its owner is written
+// where it is; a file of the user's own with one name is replaced, keeping its group.
+TEST_F(OutputFileTest, AFileThatMustStayTheSameFileIsWrittenInPlace)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "giving files to other users needs root";
+    constexpr uid_t Nobody = 65534;
+    const auto path = [this](const char* name) { return folder_ / name; };
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool inPlace;
+    } cases[] = {
+        {"another hard link", [&](const fs::path& file) { fs::create_hard_link(file, path("second-name")); }, true},
+        {"another owner", [](const fs::path& file) { ASSERT_EQ(::chown(file.c_str(), Nobody, Nobody), 0); }, true},
+        {"a sticky folder", [](const fs::path& file) { fs::permissions(file.parent_path(), fs::perms(01777)); }, true},
+        {"the user's own, in another group", [](const fs::path& file) { ASSERT_EQ(::chown(file.c_str(), 0, Nobody), 0); }, false},
+        {"the user's own", [](const fs::path&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path("in"));
+        fs::remove(path("second-name"));
+        fs::create_directory(path("in"));
+        const auto file = path("in") / "chart.bmp";
+        std::ofstream(file) << "an earlier picture";
+        fs::permissions(file, fs::perms(0646));
+        c.make(file);
+        const struct stat before = StatusOf(file);
+
+        Save(file);
+        const struct stat after = StatusOf(file);
+        EXPECT_EQ(Contents(file), Bitmap());
+        EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, 0646u);
+        if (fs::exists(path("second-name"))) {
+            EXPECT_EQ(Contents(path("second-name")), Bitmap());
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(path("in")), fs::directory_iterator()), 1);
+    }
+}
+
+TEST(LandInOneFile, OutputsAreOneFileThroughLinksAndWhileNew)
+{
+    const TempFolder folder;
+    std::ofstream(folder / "a.png") << "a";
+    std::ofstream(folder / "b.png") << "b";
+    fs::create_symlink("a.png", folder / "link-a.png");
+    fs::create_hard_link(folder / "a.png", folder / "hard-a.png");
+    fs::create_symlink("new.png", folder / "to-new.png");
+    fs::create_directory(folder / "sub");
+    const auto at = [&](const char* name) { return (folder / name).string(); };
+    const struct {
+        std::string a;
+        std::string b;
+        bool one;
+    } cases[] = {
+        {at("a.png"), at("a.png"), true},
+        {at("a.png"), at("link-a.png"), true},
+        {at("hard-a.png"), at("link-a.png"), true},
+        {at("sub/../a.png"), at("a.png"), true},
+        {at("new.png"), at("to-new.png"), true},
+        {at("new.png"), at("sub/../new.png"), true},
+        {at("a.png"), at("b.png"), false},
+        {at("new.png"), at("other-new.png"), false},
+        {at("new.png"), at("sub/new.png"), false},
+        {at("nowhere/x.png"), at("nowhere/x.png"), false},  // no place: the writer reports it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        EXPECT_EQ(LandInOneFile(c.a, c.b), c.one);
+        EXPECT_EQ(LandInOneFile(c.b, c.a), c.one);
+    }
 }
 
 }  // namespace

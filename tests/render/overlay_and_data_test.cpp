@@ -4,6 +4,7 @@
 #include "chart/chart_export.h"
 #include "chart/chart_layout.h"
 #include "chart/response_trace.h"
+#include "core/efc_header.h"
 #include "drawing/draw_command.h"
 #include "drawing/efc_reader.h"
 #include "drawing/stage_file.h"
@@ -15,8 +16,12 @@
 #include <QImage>
 #include <QProcess>
 
+#include <zlib.h>
+
 #include <cmath>
+#include <clocale>
 #include <cstring>
+#include <locale.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,9 +50,12 @@ protected:
         }
     }
 
-    Outcome Render(const QStringList& arguments)
+    Outcome Render(const QStringList& arguments, const QString& locale = "C.UTF-8")
     {
         QProcess process;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LC_ALL", locale);
+        process.setProcessEnvironment(environment);
         process.setWorkingDirectory(QString::fromStdString(folder_.Path().string()));
         process.start(QSPLOT_RENDER, arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
@@ -105,25 +113,120 @@ TEST_F(OverlayAndDataTest, AnOverlayIsWhatTheWindowDrawsWithoutClearing)
     EXPECT_TRUE(Contents(folder_ / "both.bmp") == std::string(bitmap.begin(), bitmap.end()));
 }
 
+std::uint32_t BigEndianAt(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+void PutBigEndian(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+void PutLittleEndian(std::string bytes, std::size_t at, std::uint32_t value, int size, std::string& out)
+{
+    for (int i = 0; i < size; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    out = bytes;
+}
+
+// `png` with one byte of the chunk whose type starts at `type` changed, its check made right
+// again: damage that only the content shows.
+std::string WithChunkByte(std::string png, std::size_t type, std::size_t offset, char value)
+{
+    const std::uint32_t length = BigEndianAt(png, type - 4);
+    png[type + 4 + offset] = value;
+    const auto* start = reinterpret_cast<const Bytef*>(png.data() + type);
+    PutBigEndian(png, type + 4 + length, static_cast<std::uint32_t>(crc32(0, start, length + 4)));
+    return png;
+}
+
+// Every picture that is not a chart as qsplot writes it is refused with one line that says
+// why, before anything is drawn or written; so is a file that cannot be read.
 TEST_F(OverlayAndDataTest, PicturesThatAreNoChartAreRefusedAndNothingIsWritten)
 {
-    QImage(640, 480, QImage::Format_RGB32).save(QString::fromStdString((folder_ / "small.png").string()));
-    QImage(1800, 700, QImage::Format_RGB32).save(QString::fromStdString((folder_ / "chart.jpg").string()), "JPEG");
-    std::ofstream(folder_ / "text.png") << "not a picture";
+    ASSERT_EQ(Render({"-o", "chart.png", X4Files[0]}).exitCode, 0);
+    ASSERT_EQ(Render({"-o", "chart.bmp", X4Files[0]}).exitCode, 0);
+    const std::string png = Contents(folder_ / "chart.png");
+    const std::string bmp = Contents(folder_ / "chart.bmp");
+    const auto save = [this](const QImage& image, const char* name) {
+        ASSERT_TRUE(image.save(QString::fromStdString((folder_ / name).string())));
+    };
+    const auto write = [this](const char* name, const std::string& bytes) {
+        std::ofstream(folder_ / name, std::ios::binary) << bytes;
+    };
+    const auto bitmapWith = [&bmp](std::size_t at, std::uint32_t value, int size) {
+        std::string patched;
+        PutLittleEndian(bmp, at, value, size, patched);
+        return patched;
+    };
+    save(QImage(640, 480, QImage::Format_RGB32), "small.png");
+    ASSERT_TRUE(QImage(1800, 700, QImage::Format_RGB32).save(QString::fromStdString((folder_ / "chart.jpg").string()), "JPEG"));
+    save(QImage(1800, 700, QImage::Format_RGBX64), "deep.png");
+    save(QImage(1800, 700, QImage::Format_Grayscale8), "grey.png");
+    save(QImage(1800, 700, QImage::Format_ARGB32), "alpha.png");
+    QImage palette(1800, 700, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(255, 255, 255)});
+    palette.fill(0);
+    save(palette, "palette.png");
+    write("text.png", "not a picture");
+    write("empty.bmp", "");
+    write("cut.bmp", bmp.substr(0, 2000000));
+    write("long.bmp", bmp + "x");
+    write("deep.bmp", bitmapWith(28, 32, 2));
+    write("rle.bmp", bitmapWith(30, 1, 4));
+    write("top-down.bmp", bitmapWith(22, static_cast<std::uint32_t>(-700), 4));
+    write("v5.bmp", bitmapWith(14, 124, 4));
+    write("promise.bmp", bitmapWith(2, 1000, 4));
+    const std::size_t header = png.find("IHDR"), data = png.find("IDAT");
+    write("cut.png", png.substr(0, png.size() / 2));
+    write("crc.png", png.substr(0, data + 10) + static_cast<char>(png[data + 10] ^ 0x40) + png.substr(data + 11));
+    write("inflate.png", WithChunkByte(png, data, 2, '\xFF'));
+    write("interlaced.png", WithChunkByte(png, header, 12, 1));
+    write("after.png", png + "x");
+    {
+        std::ofstream huge(folder_ / "huge.png", std::ios::binary);
+        huge << png.substr(0, 8);
+        huge.seekp(17 << 20);  // sparse
+        huge << 'x';
+    }
+    fs::create_directory(folder_ / "folder.png");
     const struct {
         const char* onto;
         std::string says;
+        int exitCode = 1;
     } cases[] = {
-        {"small.png", "the picture 'small.png' is 640 x 480, not 1800 x 700"},
-        {"chart.jpg", "the picture 'chart.jpg' is neither a BMP nor a PNG picture"},
-        {"text.png", "the picture 'text.png' is neither a BMP nor a PNG picture"},
-        {"missing.png", "the picture 'missing.png' cannot be read"},
+        {"small.png", "is 640 x 480, not 1800 x 700"},
+        {"chart.jpg", "is neither a BMP nor a PNG picture"},
+        {"text.png", "is neither a BMP nor a PNG picture"},
+        {"empty.bmp", "is neither a BMP nor a PNG picture"},
+        {"deep.png", "is a 16-bit RGB PNG; qsplot writes 8-bit RGB"},
+        {"grey.png", "is an 8-bit grey PNG; qsplot writes 8-bit RGB"},
+        {"alpha.png", "is an 8-bit RGBA PNG; qsplot writes 8-bit RGB"},
+        {"palette.png", "is an 8-bit palette PNG; qsplot writes 8-bit RGB"},
+        {"interlaced.png", "is an interlaced PNG; qsplot writes none"},
+        {"cut.png", "is cut short: it ends inside a chunk"},
+        {"crc.png", "is damaged: its chunk 'IDAT' fails its check"},
+        {"inflate.png", "is damaged: its image data"},
+        {"after.png", "holds 1 bytes after its end"},
+        {"huge.png", "is larger than any chart qsplot writes"},
+        {"cut.bmp", "is cut short: 2000000 of the 3780054 bytes its header promises"},
+        {"long.bmp", "holds 3780055 bytes, more than the 3780054 its header promises"},
+        {"deep.bmp", "is a 32-bit BMP; qsplot writes 24 bits per pixel"},
+        {"rle.bmp", "is a compressed BMP; qsplot writes none"},
+        {"top-down.bmp", "is a BMP with the top row first; qsplot writes the bottom row first"},
+        {"v5.bmp", "is a BMP with a 124-byte info header; qsplot writes 40 bytes"},
+        {"promise.bmp", "is damaged: its header promises 1000 bytes, too few for its pixels"},
+        {"missing.png", "cannot be read: No such file or directory", 2},
+        {"folder.png", "cannot be read: Is a directory", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.onto);
         const auto run = Render({"--onto", c.onto, "-o", "out.bmp", "--data", "out.txt", X4Files[0], X4Files[1]});
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.err.starts_with("qsplot-render: " + c.says)) << run.err;
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        const std::string line = "qsplot-render: the picture '" + std::string(c.onto) + "' " + c.says;
+        EXPECT_TRUE(run.err.starts_with(line) && run.err.find('\n') == run.err.size() - 1) << run.err;
         EXPECT_FALSE(fs::exists(folder_ / "out.bmp"));
         EXPECT_FALSE(fs::exists(folder_ / "out.txt"));
     }
@@ -206,6 +309,25 @@ TEST_F(OverlayAndDataTest, TheDataAreTheNumbersOfTheTrace)
     DrawResponseTrace(redrawn.Raster(), 0, fromData);
     const QImage picture(QString::fromStdString((folder_ / "response.bmp").string()));
     EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32) == redrawn.Existing()->Image());
+}
+
+// A data file is a format: the same bytes, with a decimal point, whatever the user's locale.
+TEST_F(OverlayAndDataTest, TheDataAreTheSameInEveryLocale)
+{
+    // Integer coefficients read alike in every locale.
+    std::ofstream(folder_ / "integers.efc") << EfcHeaderText({"lowpass", "2", "zero", "-", "2", "", "--"}) << "2\n1\n";
+    ASSERT_EQ(Render({"--data", "c.txt", "integers.efc"}, "C").exitCode, 0);
+    const std::string inC = Contents(folder_ / "c.txt");
+    EXPECT_NE(inC.find("\t2.49999999999999999990e-04\t"), std::string::npos);
+    for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const locale_t installed = ::newlocale(LC_ALL_MASK, locale, nullptr);
+        ASSERT_NE(installed, nullptr) << "the locale is not installed (scripts/install-deps makes it)";
+        ::freelocale(installed);
+        const auto run = Render({"--data", "local.txt", "integers.efc"}, locale);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(Contents(folder_ / "local.txt") == inC);
+    }
 }
 
 }  // namespace

@@ -55,6 +55,14 @@ bool IsOneLine(const std::string& text) { return text.ends_with('\n') && text.fi
 
 using testing::HasProgram;
 
+// qsplot-render with `arguments` through the shell, so that they may end in redirections.
+std::vector<std::string> InShell(const std::vector<std::string>& arguments)
+{
+    std::string line = "exec \"$0\"";
+    for (const auto& word : arguments) line += " " + word;
+    return {"sh", "-c", line, QSPLOT_RENDER};
+}
+
 // A stage file of one coefficient, and the picture qsplot-render draws of it unhindered.
 class RenderFaultsTest : public ::testing::Test {
 protected:
@@ -83,6 +91,45 @@ protected:
         EXPECT_EQ(Names(folder), (std::vector<std::string>{"old.bmp", "stage.efc"}));
     }
 
+    struct MemoryOutcomes {
+        int drawn = 0;
+        int outOfMemory = 0;  // runs that ended with the memory message
+    };
+
+    // qsplot-render with `arguments` under every limit of address space from too little to
+    // enough, in steps: each run writes `output` as `expected`, or fails with one line of a
+    // platform error and leaves the folder as it was. Where memory runs out depends on the
+    // libraries and the threads, so the limits are swept rather than one chosen.
+    MemoryOutcomes UnderMemoryLimits(const std::vector<std::string>& arguments, const fs::path& output,
+                                     const std::string& expected)
+    {
+        const bool existed = fs::exists(output);
+        const std::string before = Contents(output);
+        MemoryOutcomes outcomes;
+        for (int megabytes = 76; megabytes <= 140; megabytes += 2) {
+            SCOPED_TRACE(std::to_string(megabytes) + " MB");
+            existed ? void(std::ofstream(output, std::ios::binary) << before) : void(fs::remove(output));
+            const auto names = Names(folder_.Path());
+            std::vector<std::string> command = {"prlimit", "--as=" + std::to_string(megabytes) + "000000", "--"};
+            for (const auto& word : Render(arguments)) command.push_back(word);
+            const auto run = RunRaw(folder_.Path(), command);
+            if (run.exitCode == 127 && run.err.find("error while loading shared libraries") != std::string::npos) {
+                continue;  // the system's loader, before qsplot runs
+            }
+            if (run.exitCode == 0) {
+                ++outcomes.drawn;
+                EXPECT_TRUE(Contents(output) == expected);
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, 2) << run.err;
+            EXPECT_TRUE(IsOneLine(run.err)) << run.err;
+            EXPECT_TRUE(Contents(output) == before);
+            EXPECT_EQ(Names(folder_.Path()), names);
+            outcomes.outOfMemory += run.err == "メモリが不足しています.\n";
+        }
+        return outcomes;
+    }
+
     TempFolder folder_;
     TempFolder programFolder_;
     std::string stage_;
@@ -101,9 +148,15 @@ TEST_F(RenderFaultsTest, AnOutputThatIsAStageFileIsRefusedAsUsage)
         {{"-o", "other.EFC", "stage.efc"}, "ends in .efc"},
         {{"-o", "link.bmp", "stage.efc"}, "is the stage file 'stage.efc'"},
         {{"-o", "chart.jpg", "stage.efc"}, "must end in .bmp or .png"},
+        {{"--data", "link.bmp", "stage.efc"}, "is the stage file 'stage.efc'"},
+        // Standard output opened on the stage file itself.
+        {{"-o", "-", "stage.efc", "1<>stage.efc"}, "is the stage file 'stage.efc'"},
+        {{"-o", "/dev/stdout", "stage.efc", "1<>stage.efc"}, "is the stage file 'stage.efc'"},
+        {{"--data", "-", "stage.efc", "1<>stage.efc"}, "is the stage file 'stage.efc'"},
     };
     for (const auto& c : cases) {
-        const auto run = RunRaw(folder_.Path(), Render(c.arguments));
+        SCOPED_TRACE(c.arguments[1]);
+        const auto run = RunRaw(folder_.Path(), InShell(c.arguments));
         EXPECT_EQ(run.exitCode, 64);
         EXPECT_TRUE(run.err.starts_with("qsplot-render: ") && IsOneLine(run.err)) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
@@ -111,6 +164,62 @@ TEST_F(RenderFaultsTest, AnOutputThatIsAStageFileIsRefusedAsUsage)
     }
     fs::remove(folder_ / "link.bmp");
     ExpectNothingTouched(folder_.Path());
+}
+
+TEST_F(RenderFaultsTest, TwoOutputsOfOneRunInOneFileAreRefusedAsUsage)
+{
+    ASSERT_EQ(RunRaw(folder_.Path(), Render({"-o", "keep.png", stage_})).exitCode, 0);
+    const std::string kept = Contents(folder_ / "keep.png");
+    fs::create_symlink("old.bmp", folder_ / "link.bmp");
+    fs::create_symlink("new.bmp", folder_ / "to-new.bmp");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } cases[] = {
+        {{"-o", "same.png", "--data", "same.png", "stage.efc"}, "the picture 'same.png' and the data 'same.png' are one file"},
+        {{"-o", "old.bmp", "--data", "link.bmp", "stage.efc"}, "the picture 'old.bmp' and the data 'link.bmp' are one file"},
+        {{"-o", "new.bmp", "--data", "to-new.bmp", "stage.efc"}, "the picture 'new.bmp' and the data 'to-new.bmp' are one file"},
+        {{"-o", "old.bmp", "--data", "-", "stage.efc", "1<>old.bmp"}, "the picture 'old.bmp' and the data '-' are one file"},
+        {{"--onto", "keep.png", "--data", "keep.png", "stage.efc"}, "the data 'keep.png' is the picture 'keep.png' drawn onto"},
+        {{"--onto", "keep.png", "-o", "keep.png", "--data", "keep.png", "stage.efc"}, "are one file"},
+        {{"-o", "old.bmp", "--bands", "0.2", "--bands-json", "link.bmp", "stage.efc"},
+         "the picture 'old.bmp' and the band figures 'link.bmp' are one file"},
+        {{"--data", "same.txt", "--bands", "0.2", "--bands-json", "same.txt", "stage.efc"},
+         "the data 'same.txt' and the band figures 'same.txt' are one file"},
+        {{"-o", "old.bmp", "--bands", "0.2", "stage.efc", "1<>old.bmp"}, "the picture 'old.bmp' and the band figures '-' are one file"},
+        {{"--onto", "keep.png", "--bands", "0.2", "--bands-json", "keep.png", "stage.efc"},
+         "the band figures 'keep.png' is the picture 'keep.png' drawn onto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const auto run = RunRaw(folder_.Path(), InShell(c.arguments));
+        EXPECT_EQ(run.exitCode, 64);
+        EXPECT_TRUE(run.err.starts_with("qsplot-render: ") && IsOneLine(run.err)) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(Contents(folder_ / "keep.png"), kept);
+        EXPECT_EQ(Contents(folder_ / "old.bmp"), "an earlier picture");
+        EXPECT_EQ(Names(folder_.Path()),
+                  (std::vector<std::string>{"keep.png", "link.bmp", "old.bmp", "stage.efc", "to-new.bmp"}));
+    }
+}
+
+TEST_F(RenderFaultsTest, AFailedSecondOutputSaysWhichOutputFailed)
+{
+    const auto run = RunRaw(folder_.Path(), Render({"-o", "chart.bmp", "--data", "/dev/full", stage_}));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "qsplot-render: the data '/dev/full' was not written (the picture 'chart.bmp' was): "
+                       "ストリームへの書き込みエラー.\n");
+    EXPECT_TRUE(Contents(folder_ / "chart.bmp") == reference_);
+
+    const auto third = RunRaw(folder_.Path(), Render({"-o", "chart.bmp", "--data", "data.txt", "--bands", "0.2",
+                                                      "--bands-json", "/dev/full", stage_}));
+    EXPECT_EQ(third.exitCode, 2);
+    EXPECT_EQ(third.err, "qsplot-render: the band figures '/dev/full' were not written (the picture 'chart.bmp' and "
+                         "the data 'data.txt' were): ストリームへの書き込みエラー.\n");
+
+    const auto alone = RunRaw(folder_.Path(), Render({"--data", "/dev/full", stage_}));
+    EXPECT_EQ(alone.exitCode, 2);
+    EXPECT_EQ(alone.err, "ストリームへの書き込みエラー.\n");
 }
 
 TEST_F(RenderFaultsTest, StandardOutputGetsThePictureAndLimitsEndWithTheirMessage)
@@ -143,10 +252,37 @@ TEST_F(RenderFaultsTest, RunningOutOfMemoryIsAPlatformErrorNotAnAbort)
 {
     if (!HasProgram("prlimit")) GTEST_SKIP() << "prlimit is not installed";
     if (Sanitized) GTEST_SKIP() << SanitizedLimits;
-    const auto run = RunRaw(folder_.Path(), {"prlimit", "--as=120000000", "--", QSPLOT_RENDER, "-o", "old.bmp", stage_});
+    const auto outcomes = UnderMemoryLimits({"-o", "old.bmp", stage_}, folder_ / "old.bmp", reference_);
+    EXPECT_GT(outcomes.drawn, 0);
+    EXPECT_GT(outcomes.outOfMemory, 0);
+}
+
+// Drawing onto a picture as memory runs out while it is read: never a refusal of a good
+// picture, never a crash.
+TEST_F(RenderFaultsTest, RunningOutOfMemoryWhileReadingAPictureIsTheMemoryMessage)
+{
+    if (!HasProgram("prlimit")) GTEST_SKIP() << "prlimit is not installed";
+    if (Sanitized) GTEST_SKIP() << SanitizedLimits;
+    for (const char* onto : {"onto.png", "onto.bmp"}) {
+        SCOPED_TRACE(onto);
+        ASSERT_EQ(RunRaw(folder_.Path(), Render({"-o", onto, stage_})).exitCode, 0);
+        ASSERT_EQ(RunRaw(folder_.Path(), Render({"--onto", onto, "-o", "expected.bmp", stage_})).exitCode, 0);
+        const auto outcomes = UnderMemoryLimits({"--onto", onto, "-o", "out.bmp", stage_}, folder_ / "out.bmp",
+                                                Contents(folder_ / "expected.bmp"));
+        EXPECT_GT(outcomes.drawn, 0);
+        EXPECT_GT(outcomes.outOfMemory, 0);
+    }
+}
+
+TEST_F(RenderFaultsTest, APictureTheUserMayNotReadIsAPlatformError)
+{
+    if (!CanRunAsOrdinaryUser()) GTEST_SKIP() << "setpriv is not installed";  // root reads anything
+    ASSERT_EQ(RunRaw(folder_.Path(), Render({"-o", "secret.png", stage_})).exitCode, 0);
+    fs::permissions(folder_ / "secret.png", fs::perms::none);
+    const auto run = RunRaw(folder_.Path(), AsOrdinaryUser({"--onto", "secret.png", "-o", "out.bmp", stage_}));
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "メモリが不足しています.\n");
-    ExpectNothingTouched(folder_.Path());
+    EXPECT_EQ(run.err, "qsplot-render: the picture 'secret.png' cannot be read: Permission denied\n");
+    EXPECT_FALSE(fs::exists(folder_ / "out.bmp"));
 }
 
 TEST_F(RenderFaultsTest, ThreadsThatCannotStartLeaveFewerWorkersAndTheSamePicture)
@@ -164,18 +300,38 @@ TEST_F(RenderFaultsTest, ThreadsThatCannotStartLeaveFewerWorkersAndTheSamePictur
 TEST_F(RenderFaultsTest, EachSignalDuringTheSaveLeavesNoTemporaryName)
 {
     if (!HasProgram("gdb")) GTEST_SKIP() << "gdb is not installed; it holds the save at its rename";
-    for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP"}) {
+    // Every signal whose default action ends the program: SIG34 is the first real-time one.
+    for (const char* signal : {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM",
+                               "SIGPROF", "SIGIO", "SIGPWR", "SIGXCPU", "SIG34"}) {
         SCOPED_TRACE(signal);
         // Stopped where the picture has a hidden name and is about to take its own.
         const auto run = RunRaw(folder_.Path(), {"gdb", "-nx", "-batch", "-ex", "set breakpoint pending on", "-ex",
                                                  std::string("handle ") + signal + " nostop noprint pass", "-ex",
-                                                 "break rename", "-ex", "run", "-ex", std::string("signal ") + signal,
+                                                 "break renameat", "-ex", "run", "-ex", std::string("signal ") + signal,
                                                  "--args", QSPLOT_RENDER, "-o", "old.bmp", stage_});
         EXPECT_NE(run.out.find("hit Breakpoint 1"), std::string::npos) << run.out << run.err;
-        EXPECT_NE(run.out.find("/.qsplot-"), std::string::npos) << "no hidden name at the rename: " << run.out;
+        EXPECT_NE(run.out.find(".qsplot-"), std::string::npos) << "no hidden name at the rename: " << run.out;
         EXPECT_NE(run.out.find("terminated with signal " + std::string(signal)), std::string::npos) << run.out;
         ExpectNothingTouched(folder_.Path());
     }
+}
+
+TEST_F(RenderFaultsTest, ASignalTheProgramWasStartedIgnoringStaysIgnored)
+{
+    if (!HasProgram("gdb")) GTEST_SKIP() << "gdb is not installed; it holds the save at its rename";
+    // As nohup starts a program: the hangup ignored, the picture saved all the same. The leak
+    // checker of a sanitized build cannot run its end-of-program check under a debugger.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck = "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0";
+    const auto run = RunRaw(folder_.Path(), {"gdb", "-nx", "-batch", "-ex", "set breakpoint pending on", "-ex",
+                                             "handle SIGHUP nostop noprint pass", "-ex", "break renameat", "-ex", "run",
+                                             "-ex", "signal SIGHUP", "-ex", "continue", "--args", "sh", "-c", "trap '' HUP; exec \"$0\" \"$@\"",
+                                             QSPLOT_RENDER, "-o", "old.bmp", stage_},
+                            {noLeakCheck});
+    EXPECT_NE(run.out.find("hit Breakpoint 1"), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.out.find("exited normally"), std::string::npos) << run.out;
+    EXPECT_TRUE(Contents(folder_ / "old.bmp") == reference_);
+    EXPECT_EQ(Names(folder_.Path()), (std::vector<std::string>{"old.bmp", "stage.efc"}));
 }
 
 TEST_F(RenderFaultsTest, StageFilesThatAreNotRegularFilesAreRefusedAtOnce)
@@ -243,6 +399,48 @@ TEST_F(RenderFaultsTest, AFileTheUserMayNotWriteIsRefusedAndAClosedFolderIsWritt
     EXPECT_EQ(notCreated.exitCode, 2);
     EXPECT_EQ(Names(closed), std::vector<std::string>{"open.bmp"});
     fs::permissions(closed, fs::perms::all);
+}
+
+// A file the user may write but does not own keeps its owner and its identity, in a folder the
+// user may write and in a sticky one (as /tmp), where only owners may replace a file; so does a
+// file whose group a new one could not have.
+TEST_F(RenderFaultsTest, AFileOfAnotherOwnerOrGroupIsWrittenInPlace)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another owner are made by root";
+    if (!CanRunAsOrdinaryUser()) GTEST_SKIP() << "setpriv is not installed";
+    const auto sticky = folder_ / "sticky";
+    fs::create_directory(sticky);
+    for (const auto& file : {folder_ / "shared.bmp", sticky / "shared.bmp"}) {
+        SCOPED_TRACE(file.string());
+        std::ofstream(file) << "an earlier picture";
+        fs::permissions(file, fs::perms(0666));
+        fs::permissions(sticky, fs::perms(01777));
+        struct stat before {};
+        ::stat(file.c_str(), &before);
+        const auto run = RunRaw(folder_.Path(), AsOrdinaryUser({"-o", file.string(), stage_}));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(Contents(file) == reference_);
+        struct stat after {};
+        ::stat(file.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, 0u);
+        EXPECT_EQ(after.st_mode & 07777, 0666u);
+        EXPECT_EQ(Names(file.parent_path()).size(), file.parent_path() == sticky ? 1u : 4u);
+    }
+
+    // The user's own file in a group the user is not in: a new file could not have it.
+    const auto grouped = folder_ / "grouped.bmp";
+    std::ofstream(grouped) << "an earlier picture";
+    ASSERT_EQ(::chown(grouped.c_str(), 65534, 0), 0);
+    struct stat before {};
+    ::stat(grouped.c_str(), &before);
+    const auto run = RunRaw(folder_.Path(), AsOrdinaryUser({"-o", grouped.string(), stage_}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contents(grouped) == reference_);
+    struct stat after {};
+    ::stat(grouped.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_gid, 0u);
 }
 
 TEST_F(RenderFaultsTest, RunsOnItsOwnPlatformWhateverTheEnvironmentNames)

@@ -1,4 +1,4 @@
-#include "render/figure_text.h"
+#include "core/number_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -29,5 +29,7 @@ std::string FixedText(long double value, int decimals)
 }
 
 std::string ExactText(long double value) { return CharsOf(value); }
+
+std::string ScientificText(long double value) { return CharsOf(value, std::chars_format::scientific, 20); }
 
 }  // namespace qsplot

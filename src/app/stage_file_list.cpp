@@ -1,0 +1,44 @@
+#include "app/stage_file_list.h"
+
+#include "core/stage_limits.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace qsplot {
+
+namespace {
+
+const QString RefusalText = "qsplot が開けるのは 1 から %1 個の係数ファイルだけです: %2";
+
+}  // namespace
+
+std::optional<QString> RefusalOfStageFiles(const QStringList& given)
+{
+    const bool option = std::ranges::any_of(given, [](const QString& word) { return word.startsWith('-'); });
+    if (given.size() <= MaxStages && !option) return std::nullopt;
+    QStringList quoted;
+    for (const QString& word : given) quoted.append('"' + word + '"');
+    return RefusalText.arg(MaxStages).arg(quoted.join(' '));
+}
+
+std::optional<QStringList> LocalFilesOf(const QMimeData& data)
+{
+    QStringList files;
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile()) return std::nullopt;
+        files.append(url.toLocalFile());
+    }
+    if (files.isEmpty()) return std::nullopt;
+    return files;
+}
+
+QString FullStagePath(const QString& path)
+{
+    return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+}  // namespace qsplot

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMimeData>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qsplot {
+
+// Stage files given to the window all at once, on its command line or in a drop: one to four,
+// in stage order, and nothing else. The message that refuses `given` when it is more than
+// that or holds an option, naming what was given; nothing when the window can take them.
+std::optional<QString> RefusalOfStageFiles(const QStringList& given);
+
+// The paths of the files a drag carries, when it carries files and they are all local.
+std::optional<QStringList> LocalFilesOf(const QMimeData& data);
+
+// The full path the window shows for a file given as `path`, relative to the working
+// directory or not, as the file dialog would give it; an empty path stays empty.
+QString FullStagePath(const QString& path);
+
+}  // namespace qsplot

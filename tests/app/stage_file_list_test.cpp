@@ -1,0 +1,74 @@
+#include "app/stage_file_list.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMimeData>
+#include <QUrl>
+
+namespace qsplot {
+namespace {
+
+TEST(StageFileListTest, OneToFourFilesAreTakenAndAnythingElseRefusedByName)
+{
+    const struct {
+        const char* name;
+        QStringList given;
+        const char* refusal;  // nullptr: taken
+    } cases[] = {
+        {"none", {}, nullptr},
+        {"one", {"lp.efc"}, nullptr},
+        {"four, with spaces and Japanese", {"/f/a b.efc", "ローパス.efc", "c.efc", "d.txt"}, nullptr},
+        {"five", {"a.efc", "b.efc", "c.efc", "d.efc", "e.efc"},
+         "qsplot が開けるのは 1 から 4 個の係数ファイルだけです: \"a.efc\" \"b.efc\" \"c.efc\" \"d.efc\" \"e.efc\""},
+        {"an option", {"--help"}, "qsplot が開けるのは 1 から 4 個の係数ファイルだけです: \"--help\""},
+        {"an option among files", {"a.efc", "-m", "2"},
+         "qsplot が開けるのは 1 から 4 個の係数ファイルだけです: \"a.efc\" \"-m\" \"2\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto refusal = RefusalOfStageFiles(c.given);
+        if (c.refusal) {
+            ASSERT_TRUE(refusal.has_value());
+            EXPECT_EQ(refusal->toStdString(), c.refusal);
+        } else {
+            EXPECT_FALSE(refusal.has_value()) << refusal->toStdString();
+        }
+    }
+}
+
+TEST(StageFileListTest, AFileIsShownByItsFullPath)
+{
+    const QString here = QDir::currentPath();
+    EXPECT_EQ(FullStagePath("lp.efc"), here + "/lp.efc");
+    EXPECT_EQ(FullStagePath("filters/../lp.efc"), here + "/lp.efc");
+    EXPECT_EQ(FullStagePath("/f//a b.efc"), "/f/a b.efc");
+    EXPECT_EQ(FullStagePath(""), "");
+}
+
+TEST(StageFileListTest, ADragIsTakenOnlyWhenItCarriesLocalFiles)
+{
+    const struct {
+        const char* name;
+        QList<QUrl> urls;
+        std::optional<QStringList> files;
+    } cases[] = {
+        {"two local files", {QUrl::fromLocalFile("/f/a b.efc"), QUrl::fromLocalFile("/f/ロー.efc")},
+         QStringList{"/f/a b.efc", "/f/ロー.efc"}},
+        {"a web address", {QUrl("https://example.com/lp.efc")}, std::nullopt},
+        {"a local file and a remote one", {QUrl::fromLocalFile("/f/a.efc"), QUrl("sftp://host/b.efc")}, std::nullopt},
+        {"no files", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData data;
+        data.setUrls(c.urls);
+        EXPECT_EQ(LocalFilesOf(data), c.files);
+    }
+    QMimeData text;
+    text.setText("/f/a.efc");
+    EXPECT_EQ(LocalFilesOf(text), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qsplot

@@ -188,6 +188,20 @@ double RunSeconds(const std::string& program, const std::vector<std::string>& ar
 
 double RenderRun(const std::vector<std::string>& arguments) { return RunSeconds(QSPLOT_RENDER, arguments); }
 
+// The best of at least three runs, and of up to twenty for runs short enough that twenty take
+// under two seconds: a short run is the one other work on the machine disturbs most.
+double BestRun(const std::vector<std::string>& arguments)
+{
+    double best = 1e300;
+    double total = 0;
+    for (int i = 0; i < 20 && (i < 3 || total < 2.0); ++i) {
+        const double seconds = RenderRun(arguments);
+        best = std::min(best, seconds);
+        total += seconds;
+    }
+    return best;
+}
+
 // The peak resident size of one qsplot-render run, as /usr/bin/time -v reports it: measured
 // there, a process of its own, so that none of this benchmark's memory is counted.
 long PeakKilobytes(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
@@ -206,9 +220,7 @@ double RenderSeconds(const Cascade& cascade, int threads, bool direct, const std
     std::vector<std::string> arguments = {"-j", std::to_string(threads), "-o", (folder / "bench.bmp").string()};
     if (direct) arguments.push_back("--direct");
     arguments.insert(arguments.end(), cascade.files.begin(), cascade.files.end());
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i) best = std::min(best, RenderRun(arguments));
-    return best;
+    return BestRun(arguments);
 }
 
 // The samples of the x16 interpolation drawing whose rows the estimates leave to the 80-bit
@@ -273,15 +285,14 @@ void ReportDrawing(const char* name, const Cascade& cascade, double serialLibrar
     }
 }
 
-// The best of a few runs that draw one stage of one tap: what every run costs besides its sums.
+// The best runs that draw one stage of one tap: what every run costs besides its sums.
 void ReportFixedCost(const std::filesystem::path& folder)
 {
     const auto stage = folder / "one_tap.efc";
     WriteStage(stage, "one tap", 1, "1");
     std::printf("\none stage of one tap, x2 (the fixed cost of a run):\n");
     for (const char* picture : {"fixed.bmp", "fixed.png"}) {
-        double best = 1e300;
-        for (int i = 0; i < 9; ++i) best = std::min(best, RenderRun({"-o", (folder / picture).string(), stage.string()}));
+        const double best = BestRun({"-o", (folder / picture).string(), stage.string()});
         std::printf("  %-34s %9.3f s\n", ("qsplot-render -o " + std::string(picture)).c_str(), best);
     }
 }

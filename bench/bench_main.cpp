@@ -1,18 +1,23 @@
 // How fast a drawing is: the cosine per tap, and whole qsplot-render runs of the largest
-// drawing and of four stages of 64 taps, each against the straightforward serial evaluation
-// with the C library's cosl measured in the same run; and how much memory stage files with
-// very long lines take.
+// drawing and of four stages of 64 taps, with rows decided by their float64 estimates and with
+// every sample in 80 bits (--direct), each against the straightforward serial evaluation with
+// the C library's cosl measured in the same run; the samples the estimates leave undecided;
+// the fixed cost of a run; and how much memory stage files with very long lines take.
 //
-//     qsplot-bench
+//     qsplot-bench            both ways
+//     qsplot-bench --direct   every drawing in 80 bits only, as before rows were decided
 
 #include "core/efc_header.h"
 #include "drawing/cascade_response.h"
+#include "drawing/decided_cascade_response.h"
 #include "drawing/extended_cosine.h"
 #include "drawing/parallel_trace_points.h"
+#include "drawing/stage_estimate.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +27,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +94,26 @@ long double SumWithTapCosines(void (*tapCosines)(long double, std::int32_t, std:
     long double sum = 0;
     for (std::int32_t n = 0; n < taps; ++n) sum += static_cast<long double>(hi[n]) + lo[n];
     return sum;
+}
+
+// The float64 estimate of a stage of 2001 taps at 2 fs, per tap and sample, sixteen samples
+// a pass as a drawing takes them.
+double NanosecondsPerEstimatedTap()
+{
+    StageFilter filter;
+    filter.count = 2001;
+    for (std::int32_t n = 0; n < filter.count; ++n) filter.coefficients[static_cast<std::size_t>(n)] = 1.0L / (n + 1);
+    const StageEstimator estimator(filter);
+    std::array<StageEstimate, EstimateLanes> estimates;
+    volatile double sink = 0;
+    constexpr std::int32_t Passes = 400;
+    const double seconds = BestSeconds(3, [&] {
+        for (std::int32_t pass = 0; pass < Passes; ++pass) {
+            estimator.Estimate(400, pass * EstimateLanes, estimates);
+            sink = sink + estimates[0].amplitude;
+        }
+    });
+    return seconds * 1e9 / (static_cast<double>(Passes) * EstimateLanes * (filter.count - 1));
 }
 
 // The response evaluated the straightforward way: every tap's cosine by cosl, in turn, on
@@ -161,6 +188,20 @@ double RunSeconds(const std::string& program, const std::vector<std::string>& ar
 
 double RenderRun(const std::vector<std::string>& arguments) { return RunSeconds(QSPLOT_RENDER, arguments); }
 
+// The best of at least three runs, and of up to twenty for runs short enough that twenty take
+// under two seconds: a short run is the one other work on the machine disturbs most.
+double BestRun(const std::vector<std::string>& arguments)
+{
+    double best = 1e300;
+    double total = 0;
+    for (int i = 0; i < 20 && (i < 3 || total < 2.0); ++i) {
+        const double seconds = RenderRun(arguments);
+        best = std::min(best, seconds);
+        total += seconds;
+    }
+    return best;
+}
+
 // The peak resident size of one qsplot-render run, as /usr/bin/time -v reports it: measured
 // there, a process of its own, so that none of this benchmark's memory is counted.
 long PeakKilobytes(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
@@ -174,13 +215,23 @@ long PeakKilobytes(const std::vector<std::string>& arguments, const std::filesys
     return kilobytes;
 }
 
-double RenderSeconds(const Cascade& cascade, int threads, const std::filesystem::path& folder)
+double RenderSeconds(const Cascade& cascade, int threads, bool direct, const std::filesystem::path& folder)
 {
     std::vector<std::string> arguments = {"-j", std::to_string(threads), "-o", (folder / "bench.bmp").string()};
+    if (direct) arguments.push_back("--direct");
     arguments.insert(arguments.end(), cascade.files.begin(), cascade.files.end());
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i) best = std::min(best, RenderRun(arguments));
-    return best;
+    return BestRun(arguments);
+}
+
+// The samples of the x16 interpolation drawing whose rows the estimates leave to the 80-bit
+// evaluation, of all its samples.
+std::pair<std::int32_t, std::int32_t> UndecidedSamples(const Cascade& cascade)
+{
+    const CascadeResponse response(0, ProfileOf(0), cascade.stages);
+    const DecidedCascadeResponse decided(response);
+    const ParallelTracePoints points(decided, AvailableCores());
+    for (std::int32_t k = 0; k <= response.LastSampleIndex(); ++k) points.PointAt(k);
+    return {decided.UndecidedSamples(), response.LastSampleIndex() + 1};
 }
 
 // A stage file: a title line, the header, `taps` coefficient lines.
@@ -209,23 +260,48 @@ void ReportMemory(const std::filesystem::path& folder)
     }
 }
 
-void ReportDrawing(const char* name, const Cascade& cascade, double serialLibrary, const std::filesystem::path& folder)
+void ReportDrawing(const char* name, const Cascade& cascade, double serialLibrary, bool directOnly,
+                   const std::filesystem::path& folder)
 {
     std::printf("\n%s, x16 interpolation, qsplot-render as a whole process:\n", name);
     std::printf("  %-34s %9.3f s\n", "serial cosl evaluation (response)", serialLibrary);
+    if (!directOnly) {
+        const auto [undecided, samples] = UndecidedSamples(cascade);
+        std::printf("  rows decided by the estimates; left to the 80-bit evaluation: %d of %d samples\n", undecided, samples);
+        std::printf("  %-34s %-30s   %s\n", "", "rows decided", "--direct (every sample in 80 bits)");
+    }
     const int cores = AvailableCores();
     for (const int threads : {1, 2, cores}) {
-        const double seconds = RenderSeconds(cascade, threads, folder);
-        std::printf("  %-34s %9.3f s   %6.1f x faster\n", ("qsplot-render -j " + std::to_string(threads)).c_str(),
-                    seconds, serialLibrary / seconds);
+        const std::string run = "qsplot-render -j " + std::to_string(threads);
+        const double direct = RenderSeconds(cascade, threads, true, folder);
+        if (directOnly) {
+            std::printf("  %-34s %9.3f s   %6.1f x faster\n", run.c_str(), direct, serialLibrary / direct);
+        } else {
+            const double decided = RenderSeconds(cascade, threads, false, folder);
+            std::printf("  %-34s %7.3f s  %7.1f x faster   %7.3f s  %7.1f x faster\n", run.c_str(), decided,
+                        serialLibrary / decided, direct, serialLibrary / direct);
+        }
         if (threads == cores) break;
+    }
+}
+
+// The best runs that draw one stage of one tap: what every run costs besides its sums.
+void ReportFixedCost(const std::filesystem::path& folder)
+{
+    const auto stage = folder / "one_tap.efc";
+    WriteStage(stage, "one tap", 1, "1");
+    std::printf("\none stage of one tap, x2 (the fixed cost of a run):\n");
+    for (const char* picture : {"fixed.bmp", "fixed.png"}) {
+        const double best = BestRun({"-o", (folder / picture).string(), stage.string()});
+        std::printf("  %-34s %9.3f s\n", ("qsplot-render -o " + std::string(picture)).c_str(), best);
     }
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool directOnly = argc > 1 && std::string_view(argv[1]) == "--direct";
     std::printf("qsplot-bench: %d cores, fast cosine path %s\n", AvailableCores(),
                 HasFastCosinePath() ? "AVX2 + FMA" : "not available");
 
@@ -237,6 +313,8 @@ int main()
     if (HasFastCosinePath()) {
         const double fast = NanosecondsPerCosine([](long double b, std::int32_t t) { return SumWithTapCosines(TapCosinesAvx2, b, t); });
         std::printf("  %-34s %9.1f ns   %6.1f x faster\n", "ours, double-double (AVX2 + FMA)", fast, library / fast);
+        const double estimate = NanosecondsPerEstimatedTap();
+        std::printf("  %-34s %9.2f ns   %6.0f x faster\n", "float64 estimate (rotation, AVX2)", estimate, library / estimate);
     }
 
     const auto folder = std::filesystem::temp_directory_path() / "qsplot-bench";
@@ -244,14 +322,11 @@ int main()
     const auto largest = RandomCascade(folder, 2001);
     const auto small = RandomCascade(folder, 64);
     constexpr int LargestStride = 32;
-    ReportDrawing("four stages of 2001 taps (512 million cosines)", largest, SerialLibrarySeconds(largest.stages, LargestStride), folder);
+    ReportDrawing("four stages of 2001 taps (512 million cosines)", largest, SerialLibrarySeconds(largest.stages, LargestStride),
+                  directOnly, folder);
     std::printf("  (the serial cosl figure from every %dth sample, scaled to all)\n", LargestStride);
-    ReportDrawing("four stages of 64 taps (16 million cosines)", small, SerialLibrarySeconds(small.stages, 1), folder);
-    const auto fixed = folder / "one_tap.efc";
-    WriteStage(fixed, "one tap", 1, "1");
-    double fixedSeconds = 1e300;
-    for (int i = 0; i < 5; ++i) fixedSeconds = std::min(fixedSeconds, RenderRun({"-o", (folder / "fixed.bmp").string(), fixed.string()}));
-    std::printf("\none stage of one tap, x2 (the fixed cost of a run):\n  %-34s %9.3f s\n", "qsplot-render", fixedSeconds);
+    ReportDrawing("four stages of 64 taps (16 million cosines)", small, SerialLibrarySeconds(small.stages, 1), directOnly, folder);
+    ReportFixedCost(folder);
     ReportMemory(folder);
     std::filesystem::remove_all(folder);
     return 0;

@@ -1,6 +1,7 @@
 #include "chart/chart_raster.h"
 
 #include "chart/font_face_name.h"
+#include "chart/huge_page_image.h"
 #include "core/platform_error.h"
 
 #include <QFontMetrics>
@@ -101,7 +102,7 @@ void LoadChartFont()
     if (!found || !QFontMetrics(font).inFont(QLatin1Char('0'))) throw PlatformError(std::string(NoChartFontMessage));
 }
 
-ChartRaster::ChartRaster() : image_(Width, Height, QImage::Format_RGB32), font_(ChartFont())
+ChartRaster::ChartRaster() : image_(HugePageImage(Width, Height)), font_(ChartFont())
 {
     if (image_.isNull()) throw PlatformError("システム リソースが足りません");
     image_.fill(ToQRgb(White));

@@ -17,11 +17,10 @@ constexpr std::int32_t CosineBlock = 256;                  // taps whose cosines
 
 // R(v): nearest integer, ties to even (the default rounding mode). rintl rounds exactly as
 // nearbyintl does; it only raises the inexact flag, which nothing reads, instead of saving and
-// restoring the flags around the rounding, which made each call many times slower.
-std::int32_t Round(long double v) { return static_cast<std::int32_t>(std::rint(v)); }
-
-// The row of a magnitude of 10^decades: 2 rows a dB.
-std::int32_t RowOfDecades(long double decades) { return ZeroDbRow - Round(RowsPerDecade * decades); }
+// restoring the flags around the rounding, which made each call many times slower. The integer
+// goes through a double, exactly: converting an extended value to an integer directly switches
+// the x87 rounding mode there and back, which took longer than the rest of a decided row.
+std::int32_t Round(long double v) { return static_cast<std::int32_t>(static_cast<double>(std::rint(v))); }
 
 // |A1 x A2 x ...| raised to the floor, and whether the floor raised it.
 struct FlooredMagnitude {
@@ -54,6 +53,11 @@ SampleLevel CascadeLevel(std::size_t stages, AmplitudeOf amplitudeOf)
 
 }  // namespace
 
+// 2 rows a dB.
+std::int32_t RowOfDecades(long double decades) { return ZeroDbRow - Round(RowsPerDecade * decades); }
+
+long double TapAngleStep(long double k, std::int32_t clockDivisor) { return k * TwoPi / clockDivisor / PointsFactor; }
+
 long double StageDcAmplitude(const StageFilter& filter)
 {
     long double sum = filter.coefficients[0];
@@ -73,7 +77,7 @@ std::array<long double, N> StageAmplitudes(const StageFilter& filter, std::int32
     std::array<long double, N> base;
     std::array<long double, N> sum;
     for (std::size_t s = 0; s < N; ++s) {
-        base[s] = (k + static_cast<long double>(s)) * TwoPi / clockDivisor / PointsFactor;
+        base[s] = TapAngleStep(k + static_cast<long double>(s), clockDivisor);
         sum[s] = filter.coefficients[0];
     }
     // The cosines of a block of taps first, then their terms in tap order, so that the sums

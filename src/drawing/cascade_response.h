@@ -23,6 +23,10 @@ inline constexpr long double MagnitudeFloor = 0xDBE6FECEBDEDD5BFp-97L;
 // c0 + 2 c1 + ... + 2 c(L-1): the stage's amplitude at 0 fs, without any cosine.
 long double StageDcAmplitude(const StageFilter& filter);
 
+// The cosine argument of tap 1 at sample position k with clock divisor D: k 2pi / D / 20, each
+// step rounded in that order; tap n's argument is this times n, rounded once more.
+long double TapAngleStep(long double k, std::int32_t clockDivisor);
+
 // The signed zero-phase amplitude c0 + sum 2 c(n) cos(n w) at sample k (f = k / 4000 fs) of a
 // stage whose clock divisor is `clockDivisor`.
 long double StageAmplitude(const StageFilter& filter, std::int32_t clockDivisor, std::int32_t k);
@@ -41,6 +45,9 @@ long double CascadeMagnitude(std::span<const long double> amplitudes);
 
 // Row of magnitude m: 100 - R(40 log10 m); 0 dB on row 100, -200 dB on row 500.
 std::int32_t MagnitudeRow(long double magnitude);
+
+// Row of a level given as decades = log10 m: 100 - R(40 decades). Never increases with decades.
+std::int32_t RowOfDecades(long double decades);
 
 // Column of sample k: 100 + R(k / 20 / 2); 0 fs on column 100, 100 columns per fs.
 std::int32_t SampleColumn(std::int32_t k);
@@ -77,6 +84,10 @@ public:
     // From now on every sample evaluated also leaves its level in levels[k], one element for
     // each sample 0..N; samples are evaluated once each, so several threads may record at once.
     void RecordLevels(std::span<SampleLevel> levels);
+
+    // The filters of the stages in use, stage 1 first, and the clock divisor of stage s (0 = stage 1).
+    std::span<const StageFilter> Stages() const { return stages_; }
+    std::int32_t StageClockDivisor(std::size_t s) const { return clockDivisors_[s]; }
 
 private:
     TracePoint Recorded(std::int32_t k, const SampleLevel& level) const;

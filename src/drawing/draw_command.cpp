@@ -4,6 +4,7 @@
 #include "core/platform_error.h"
 #include "chart/response_trace.h"
 #include "drawing/cascade_response.h"
+#include "drawing/decided_cascade_response.h"
 #include "drawing/efc_extension.h"
 #include "drawing/efc_reader.h"
 #include "drawing/parallel_trace_points.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -96,7 +98,9 @@ DrawOutcome Draw(const DrawRequest& request, ChartPicture& picture, MessageDispl
         levels.resize(static_cast<std::size_t>(response.LastSampleIndex()) + 1);
         response.RecordLevels(levels);
     }
-    const ParallelTracePoints points(response, settings.threads);
+    std::optional<DecidedCascadeResponse> decided;
+    if (!settings.direct && !settings.levels) decided.emplace(response);
+    const ParallelTracePoints points(decided ? static_cast<const TracePoints&>(*decided) : response, settings.threads);
     DrawResponseTrace(raster, request.colourIndex, PacedTracePoints(points, settings.whileDrawing));
     for (auto& file : files) file.Close();
     if (settings.levels) *settings.levels = std::move(levels);

@@ -29,6 +29,9 @@ struct DrawSettings {
     // When set, the filters of a drawing that completes, stage 1 first, flat override applied:
     // the response can then be evaluated between its samples.
     std::vector<StageFilter>* stages = nullptr;
+    // Every row evaluated in 80 bits, none decided by its float64 estimate (the picture is the
+    // same); so is every drawing that records levels, which are 80-bit values.
+    bool direct = false;
     // When set, called on the drawing's thread now and then while the trace is drawn, between
     // two of its points (at most a few milliseconds apart on one core), so that a window can
     // answer its window system through a long drawing.

@@ -3,7 +3,9 @@
 // and the double-double result is rounded once to the extended format. Exact products come from FMA;
 // this file is compiled without contraction, so every other step rounds as written.
 
+#include "drawing/avx2_fma_functions.h"
 #include "drawing/extended_cosine.h"
+#include "drawing/half_pi_doubles.h"
 
 #include <immintrin.h>
 
@@ -12,26 +14,11 @@
 #include <utility>
 #include <cmath>
 
-// Only the functions written here use AVX2 and FMA: the library templates they instantiate
-// stay baseline code, so no shared instance can carry AVX instructions to a processor without
-// them. The callers choose this file's entry only where the processor has both.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
-#endif
+QSPLOT_BEGIN_AVX2_FMA_FUNCTIONS
 
 namespace qsplot {
 
 namespace {
-
-// pi/2 as three doubles, about 160 bits.
-constexpr double C1 = 0x1.921fb54442d18p+0;
-constexpr double C2 = 0x1.1a62633145c07p-54;
-constexpr double C3 = -0x1.f1976b7ed8fbcp-110;
-constexpr double TwoOverPi = 0x1.45f306dc9c883p-1;
-constexpr double MaxReduced = 0x1p17;
 
 // sin r = r F(z) and cos r = F(z) for z = r^2, with one polynomial form for both,
 // F(z) = 1 + z (A1 + z (A2 + z (A3 + z T(z)))), so that each lane evaluates only the one its
@@ -163,13 +150,13 @@ inline Vec Tail(Vec useSine, Vec z)
 // x - q pi/2 as a double-double, for x = xh + xl.
 inline DD Reduce(Vec xh, Vec xl, Vec q)
 {
-    const DD p1 = TwoProduct(q, Set(C1));
-    const DD p2 = TwoProduct(q, Set(C2));
-    const Vec t = xh - p1.hi;  // exact: xh lies within a factor 2 of q C1
+    const DD p1 = TwoProduct(q, Set(HalfPi1));
+    const DD p2 = TwoProduct(q, Set(HalfPi2));
+    const Vec t = xh - p1.hi;  // exact: xh lies within a factor 2 of q HalfPi1
     const DD s1 = TwoSum(t, xl);
     const DD s2 = TwoSum(s1.hi, -p2.hi);
     const DD s3 = TwoSum(s2.hi, -p1.lo);
-    const Vec small = (((s1.lo + s2.lo) + s3.lo) - p2.lo) - q * Set(C3);
+    const Vec small = (((s1.lo + s2.lo) + s3.lo) - p2.lo) - q * Set(HalfPi3);
     return FastTwoSum(s3.hi, small);
 }
 
@@ -184,11 +171,11 @@ inline DD SineOrCosine(Vec useSine, DD r, DD z)
     return Normalised(Multiply(m, f));
 }
 
-// cos of the arguments xh + xl, 0 <= xh <= MaxReduced.
+// cos of the arguments xh + xl, 0 <= xh <= MaxReducedDouble.
 DD Cosines(Vec xh, Vec xl)
 {
     constexpr int Nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-    const Vec scaled = xh * Set(TwoOverPi);
+    const Vec scaled = xh * Set(TwoOverPiDouble);
     const Vec q = {_mm256_round_pd(scaled.a, Nearest), _mm256_round_pd(scaled.b, Nearest)};
     const DD r = Reduce(xh, xl, q);
     const DD square = TwoProduct(r.hi, r.hi);
@@ -217,7 +204,7 @@ DD Cosines(Vec xh, Vec xl)
 
 namespace {
 
-// The cosines of the arguments xh[i] + xl[i] of one batch, |arguments| <= MaxReduced.
+// The cosines of the arguments xh[i] + xl[i] of one batch, |arguments| <= MaxReducedDouble.
 void BatchCosines(const double* xh, const double* xl, double* hi, double* lo)
 {
     const auto load = [](const double* x) { return Vec{_mm256_load_pd(x), _mm256_load_pd(x + 4)}; };
@@ -240,7 +227,7 @@ bool SplitMagnitude(long double x, double& xh, double& xl)
 {
     const long double magnitude = std::fabs(x);
     SplitInto(magnitude, xh, xl);
-    return magnitude <= MaxReduced;
+    return magnitude <= MaxReducedDouble;
 }
 
 }  // namespace
@@ -255,7 +242,7 @@ void TapCosinesAvx2(long double base, std::int32_t firstTap, std::span<double> h
         const std::int32_t tap = firstTap + static_cast<std::int32_t>(start);
         double* outHi = &hi[start];
         double* outLo = &lo[start];
-        if (!(magnitude * static_cast<long double>(tap + static_cast<std::int32_t>(lanes) - 1) <= MaxReduced)) {
+        if (!(magnitude * static_cast<long double>(tap + static_cast<std::int32_t>(lanes) - 1) <= MaxReducedDouble)) {
             for (std::size_t i = 0; i < lanes; ++i) {
                 SplitInto(ExtendedCosine(base * static_cast<long double>(tap + static_cast<std::int32_t>(i))), outHi[i], outLo[i]);
             }
@@ -302,8 +289,4 @@ void ExtendedCosinesAvx2(std::span<const long double> arguments, std::span<long 
 
 }  // namespace qsplot
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+QSPLOT_END_AVX2_FMA_FUNCTIONS

@@ -175,7 +175,7 @@ int Render(const RenderOptions& options, const ProtectedFiles& stages)
         const bool measured = options.bandEdgeFs.has_value();
         const DrawSettings settings{UserDecimalSeparator(), options.threads,
                                     options.data || measured ? &drawing.levels : nullptr,
-                                    measured ? &drawing.stages : nullptr};
+                                    measured ? &drawing.stages : nullptr, options.direct};
         if (RunDrawCommand(options.request, drawing.picture, messages, settings) != DrawOutcome::Drawn) {
             return ExitRefused;
         }

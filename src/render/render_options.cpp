@@ -21,6 +21,7 @@ constexpr char BandsCode = '\x03';
 constexpr char BandsJsonCode = '\x04';
 constexpr char MaxRippleCode = '\x05';
 constexpr char MinRejectionCode = '\x06';
+constexpr char DirectCode = '\x07';
 
 bool HasShortName(char code) { return code > ' '; }
 
@@ -74,6 +75,9 @@ const std::vector<Option>& Options()
         {MinRejectionCode, "min-rejection", "DB",
          "With --bands: exit status 3 unless every image and alias band lies at least DB below 0 dB."},
         {'j', "threads", "N", "Threads that evaluate the response (default: all cores)."},
+        {DirectCode, "direct", "",
+         "Evaluate every sample in 80 bits, none decided by its float64 estimate; the same picture, "
+         "for comparison."},
         {'h', "help", "", "Show this help."},
     };
     return options;
@@ -233,6 +237,7 @@ std::optional<UsageError> ApplyOption(char name, const std::string& value, Rende
         return std::nullopt;
     }
     case OntoCode: options.onto = value; return std::nullopt;
+    case DirectCode: options.direct = true; return std::nullopt;
     case DataCode: {
         if (value.empty()) return Usage("the data file name is empty");
         if (HasStageFileExtension(value)) {

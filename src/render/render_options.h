@@ -24,6 +24,7 @@ struct RenderOptions {
     std::optional<long double> bandEdgeFs;  // --bands FP: the figures of the pass band [0, FP] fs, 0 < FP < 0.5
     std::optional<std::string> bandsJson;   // --bands-json: the figures as JSON instead of the table, "-" for stdout
     BandLimits bandLimits;                  // --max-ripple, --min-rejection: exit status 3 when one is not met
+    bool direct = false;                    // --direct: every sample in 80 bits, none decided by its estimate
 };
 
 // Where the band figures go: the --bands-json file, standard output for the table, or nowhere

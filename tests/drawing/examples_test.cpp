@@ -1,8 +1,7 @@
 // The bundled example cascade: what its design program writes, and a response worth showing.
 
 #include "drawing/cascade_response.h"
-#include "drawing/efc_reader.h"
-#include "drawing/stage_file.h"
+#include "support/example_filters.h"
 #include "support/file_contents.h"
 #include "support/temp_folder.h"
 
@@ -21,18 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Contents;
 
-const char* const ExampleFiles[] = {"hb64_2fs.efc", "hb20_4fs.efc", "hb12_8fs.efc", "hb10_16fs.efc"};
-
-std::vector<StageFilter> ReadExamples()
-{
-    std::vector<StageFile> files;
-    files.reserve(std::size(ExampleFiles));
-    for (const char* name : ExampleFiles) files.emplace_back((fs::path(QSPLOT_EXAMPLES_DIR) / name).string());
-    std::vector<LineReader> readers(files.begin(), files.end());
-    const bool flat[4] = {};
-    auto reading = ReadStageFilters(readers, flat, '.');
-    return std::get<std::vector<StageFilter>>(std::move(reading));
-}
+using testing::ExampleFiles;
 
 TEST(Examples, AreWhatTheirDesignProgramWrites)
 {
@@ -49,7 +37,7 @@ TEST(Examples, AreWhatTheirDesignProgramWrites)
 // every image in between far below -100 dB.
 TEST(Examples, X16CascadeIsFlatInTheBandAndRejectsEveryImage)
 {
-    const auto stages = ReadExamples();
+    const auto stages = testing::ReadExampleFilters(QSPLOT_EXAMPLES_DIR);
     ASSERT_EQ(stages.size(), 4u);
     const CascadeResponse response(0, ProfileOf(0), stages);
     double passbandDb = 0;  // largest deviation from 0 dB

@@ -4,6 +4,7 @@
 #include "support/efc_text.h"
 #include "support/file_contents.h"
 #include "support/run_raw.h"
+#include "support/sanitized_build.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +47,7 @@ std::vector<std::string> Names(const fs::path& folder)
     return names;
 }
 
-#ifdef QSPLOT_SANITIZED
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
+using testing::Sanitized;
 // The sanitizers reserve terabytes of address space and need descriptors of their own.
 constexpr const char* SanitizedLimits = "limits of memory and descriptors do not apply to a sanitized build";
 

@@ -27,6 +27,7 @@ TEST(RenderOptions, ReadsEveryFormOfTheOptionsAndKeepsPathsAsBytes)
              EXPECT_EQ(o.picture->path, "qsPlot.bmp");
              EXPECT_EQ(o.picture->format, PictureFormat::Bitmap);
              EXPECT_GE(o.threads, 1);
+             EXPECT_FALSE(o.direct);
          }},
         {"separate values", {"-m", "16", "-c", "red", "a", "b", "-f", "2", "-o", "x.png", "-j", "3"},
          [](const RenderOptions& o) {
@@ -44,8 +45,9 @@ TEST(RenderOptions, ReadsEveryFormOfTheOptionsAndKeepsPathsAsBytes)
              EXPECT_EQ(o.picture->path, "out.PNG");
              EXPECT_EQ(o.picture->format, PictureFormat::Png);
          }},
-        {"long names", {"--multiple=4", "--decimation", "--colour", "aqua", "--output=p.Bmp", "a"},
+        {"long names", {"--multiple=4", "--decimation", "--colour", "aqua", "--output=p.Bmp", "--direct", "a"},
          [](const RenderOptions& o) {
+             EXPECT_TRUE(o.direct);
              EXPECT_EQ(o.request.multiple, 2);
              EXPECT_EQ(o.request.mode, 1);
              EXPECT_EQ(o.request.colourIndex, 4);
@@ -115,6 +117,7 @@ TEST(RenderOptions, RefusesBadUsageWithAMessageThatSaysWhy)
         {{"-x", "a"}, "unknown option '-x'"},
         {{"a", "-o"}, "needs a value"},
         {{"--decimation=yes", "a"}, "takes no value"},
+        {{"--direct=yes", "a"}, "takes no value"},
         {{"-o", "", "a"}, "output name is empty"},
         {{"-o", "a.efc", "a.efc"}, "ends in .efc"},
         {{"-o", "B.EFC", "a"}, "ends in .efc"},
@@ -157,8 +160,9 @@ TEST(RenderOptions, HelpWinsAndListsEveryOption)
         const auto* help = std::get_if<HelpRequested>(&parsed);
         ASSERT_NE(help, nullptr);
         for (const char* option : {"--multiple", "--decimation", "--flat", "--colour", "--output", "--onto", "--data",
-                                   "--bands", "--bands-json", "--max-ripple", "--min-rejection", "--threads", "STAGE_FILE",
-                                   "Exit status", "3 a --max-ripple or --min-rejection limit not met", "64 bad usage"}) {
+                                   "--bands", "--bands-json", "--max-ripple", "--min-rejection", "--threads", "--direct",
+                                   "STAGE_FILE", "Exit status", "3 a --max-ripple or --min-rejection limit not met",
+                                   "64 bad usage"}) {
             EXPECT_NE(help->text.find(option), std::string::npos) << option;
         }
     }

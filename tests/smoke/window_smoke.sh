@@ -163,12 +163,14 @@ close_and_expect_success() {
 filters="$work/filters 2fs"
 mkdir -p "$filters"
 cp "$examples"/*.efc "$filters/"
-# Four stages of random taps: a drawing that takes seconds on one core.
+# Four stages of random taps, the last of each below the range of the float64 estimates
+# (2^-600), so that every sample is evaluated in 80 bits: a drawing that takes seconds on one core.
 for stage in 1 2 3 4; do
     LC_ALL=C awk -v seed="$stage" -v taps="$taps" 'BEGIN {
         srand(seed); print "random stage"; print "order: " 2 * (taps - 1); print "phase: zero"; print "-";
         print "coefficients: " taps; print ""; print "--------";
-        for (n = 0; n < taps; ++n) printf "%.20e\n", (2 * rand() - 1) / (n + 1) }' > "$filters/big$stage.efc"
+        for (n = 0; n < taps - 1; ++n) printf "%.20e\n", (2 * rand() - 1) / (n + 1);
+        print "1e-200" }' > "$filters/big$stage.efc"
 done
 
 # The user's own folders, empty, which the window must leave so.

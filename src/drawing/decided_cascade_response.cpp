@@ -8,8 +8,9 @@
 namespace qsplot {
 
 DecidedCascadeResponse::DecidedCascadeResponse(const CascadeResponse& response, bool useEstimates)
-    : response_(&response), useEstimates_(useEstimates)
+    : response_(&response), useEstimates_(useEstimates && RoundsAsTheBoundAssumes())
 {
+    // The bound's constants are computed here, so in the environment it assumes too.
     const auto stages = response.Stages();
     for (std::size_t s = 0; s < stages.size() && useEstimates_; ++s) {
         estimators_.emplace_back(stages[s]);

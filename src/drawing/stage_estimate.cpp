@@ -18,8 +18,8 @@ constexpr long double Unit = 0x1p-53L;          // u, of a double
 constexpr long double ExtendedUnit = 0x1p-64L;  // U, of the extended format
 
 // Item 1: the complex error d of rho and of every restart.
-constexpr long double SineCosineError = 1.16L * Unit;
-static_assert(1.16 * 1.16 > RestartSineError * RestartSineError + RestartCosineError * RestartCosineError + 0.001);
+constexpr long double SineCosineError = 1.17L * Unit;
+static_assert(1.17 * 1.17 > RestartSineError * RestartSineError + RestartCosineError * RestartCosineError + 0.001);
 // Item 2: the rounding of one rotation step, per unit of |Z|.
 constexpr long double StepRounding = Unit * (2 + 2 * SineCosineError + 2 * Unit);
 // Item 3: u (1 + u)^31 per rounding in a segment.
@@ -32,7 +32,8 @@ constexpr long double ExtendedSumGrowth = (1 + 0x1p-62L) * (1 + 0x1p-52L);
 // Item 8, per unit of 1 + sum 2 |c'(n)|.
 constexpr long double UnderflowAllowance = 0x1p-1000L;
 // The extended sums of the constants below, at most 2001 terms of a few roundings each, are
-// within 2^-48 of their exact values; so are the four double roundings of a sample's bound.
+// within 2^-48 of their exact values; so are the six double roundings of a sample's bound (t to
+// a double, two products, two sums and the margin's own product).
 constexpr long double ConstantsMargin = 1 + 0x1p-48L;
 constexpr double SampleMargin = 1 + 0x1p-48;
 
@@ -122,6 +123,21 @@ void StageEstimator::Estimate(std::int32_t clockDivisor, std::int32_t first, std
     }
 }
 
+namespace {
+
+// What the control words promise, the arithmetic must do: an emulator may keep the words as
+// they are and compute otherwise (valgrind's x87 computes at 53 bits).
+bool ComputesAsTheControlWordsSay()
+{
+    volatile long double one = 1;
+    volatile long double lastBit = 0x1p-63L;  // the last bit of a 64-bit significand at 1
+    volatile double smallestNormal = 0x1p-1022;
+    volatile double smallestSubnormal = 0x1p-1074;
+    return (one + lastBit) - one == lastBit && smallestNormal / 2 != 0 && smallestSubnormal * 2 != 0;
+}
+
+}  // namespace
+
 bool RoundsAsTheBoundAssumes()
 {
     fpu_control_t x87 = 0;
@@ -131,7 +147,7 @@ bool RoundsAsTheBoundAssumes()
     constexpr unsigned FlushToZero = 0x8000;
     constexpr unsigned DenormalsAreZero = 0x0040;
     return (x87 & _FPU_EXTENDED) == _FPU_EXTENDED && (x87 & X87Rounding) == _FPU_RC_NEAREST &&
-           (_mm_getcsr() & (SseRounding | FlushToZero | DenormalsAreZero)) == 0;
+           (_mm_getcsr() & (SseRounding | FlushToZero | DenormalsAreZero)) == 0 && ComputesAsTheControlWordsSay();
 }
 
 }  // namespace qsplot

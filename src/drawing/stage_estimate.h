@@ -18,7 +18,7 @@ struct StageEstimate {
 
 // Item 1 below: the restart's sine and cosine of the reduced argument r are within these many
 // units of 2^-53 of sin r and cos r.
-inline constexpr double RestartSineError = 0.93;
+inline constexpr double RestartSineError = 0.94;
 inline constexpr double RestartCosineError = 0.68;
 
 // Samples estimated in one pass: four AVX registers of four doubles.
@@ -44,7 +44,7 @@ inline constexpr std::int32_t RestartTaps = 32;
 //     bound on sin r (cos r), rounding the result takes 0.5 u, the Taylor polynomial to r^17
 //     (r^16) 0.001 u (0.02 u), Horner's rule with rounded coefficients, the products and the
 //     terms of rl, each step bounded by u times its largest value, 0.43 u (0.16 u). In the
-//     complex plane C + iS is within d = 1.16 u of e^(ix) (sqrt(0.93^2 + 0.68^2) = 1.152, and
+//     complex plane C + iS is within d = 1.17 u of e^(ix) (sqrt(0.94^2 + 0.68^2) = 1.161, and
 //     2^-86 for the argument): rho of e^(it), t being exact as two doubles, and a restart of
 //     e^(i n0 t), n0 t being exact to 2^-88 as a product of two doubles by FMA.
 //  2. Rotation: with e_j the complex error j taps after a restart, the step's product and FMA
@@ -76,7 +76,9 @@ inline constexpr std::int32_t RestartTaps = 32;
 //
 // What this rests on:
 //  - round to nearest in both the x87 and the SSE unit, the x87 at its full 64-bit precision,
-//    subnormals kept (no flush to zero): RoundsAsTheBoundAssumes() checks it before every use;
+//    subnormals kept (no flush to zero): RoundsAsTheBoundAssumes() checks it, by the control
+//    words and by arithmetic that shows what they do, before the constants are computed and
+//    before every use;
 //  - every product and sum rounding as written (the project builds with -ffp-contract=off), every
 //    FMA written out (the AVX2 and FMA file by target attributes on its own functions);
 //  - the 80-bit cosine within 1 ulp (the multi-precision tests of ExtendedCosine and TapCosines);
@@ -107,7 +109,8 @@ private:
 };
 
 // Whether the floating-point units round as the bound assumes: to nearest, the x87 at 64-bit
-// precision, no flush of subnormals to zero.
+// precision, no flush of subnormals to zero; as the control words say and as the arithmetic
+// does (an emulator may compute otherwise than the words say).
 bool RoundsAsTheBoundAssumes();
 
 // The double sums of one stage at EstimateLanes samples of tap angle steps `angles`: the estimate

@@ -47,6 +47,9 @@ QFont ChartFont()
     font.setFamilies(families);
     font.setPixelSize(ChartFontPixels);
     font.setStyleStrategy(QFont::NoAntialias);
+    // Hinted as fontconfig hints the face by default, and so whatever the desktop's scale:
+    // left to Qt, hinting is dropped wherever the screen is scaled, and the labels change.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 

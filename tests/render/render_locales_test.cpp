@@ -1,6 +1,6 @@
-// qsplot-render under the locales our users run: the chart font is found whatever language
-// the font database names it in, and coefficients read with the locale's decimal separator
-// draw the same picture, byte for byte.
+// qsplot-render under the locales and desktops our users run: the chart font is found whatever
+// language the font database names it in, coefficients read with the locale's decimal
+// separator and a desktop's scale draw the same picture, byte for byte.
 
 #include "support/file_contents.h"
 #include "support/temp_folder.h"
@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace qsplot {
 namespace {
@@ -45,8 +47,9 @@ struct Run {
     std::string err;
 };
 
-// qsplot-render in `folder` with LANG alone naming the locale.
-Run RenderUnder(const char* locale, const fs::path& folder, const QStringList& arguments)
+// qsplot-render in `folder` with LANG alone naming the locale, and the `desktop` settings.
+Run RenderUnder(const char* locale, const fs::path& folder, const QStringList& arguments,
+                const std::vector<std::pair<const char*, const char*>>& desktop = {})
 {
     QProcess process;
     process.setWorkingDirectory(QString::fromStdString(folder.string()));
@@ -55,6 +58,7 @@ Run RenderUnder(const char* locale, const fs::path& folder, const QStringList& a
         environment.remove(name);
     }
     environment.insert("LANG", locale);
+    for (const auto& [name, value] : desktop) environment.insert(name, value);
     process.setProcessEnvironment(environment);
     process.start(QSPLOT_RENDER, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
@@ -94,6 +98,24 @@ TEST(QsplotRenderLocales, EveryLocaleDrawsTheSamePicture)
     const auto refused = RenderUnder("de_DE.UTF-8", folder.Path(), withPoints + QStringList{"-o", "points.bmp"});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("は浮動小数点数ではありません"), std::string::npos) << refused.err;
+}
+
+// A scaled desktop sets these for every program it starts; the chart is pixels all the same.
+TEST(QsplotRenderLocales, EveryDesktopScaleDrawsTheSamePicture)
+{
+    const TempFolder folder;
+    QStringList paths;
+    for (const char* name : ExampleNames) paths.append(QString::fromStdString((fs::path(QSPLOT_EXAMPLES_DIR) / name).string()));
+    const std::vector<std::pair<const char*, const char*>> desktops[] = {
+        {}, {{"QT_SCALE_FACTOR", "1.5"}}, {{"QT_SCALE_FACTOR", "2"}}, {{"QT_FONT_DPI", "144"}}, {{"QT_SCREEN_SCALE_FACTORS", "2"}}};
+    for (std::size_t d = 0; d < std::size(desktops); ++d) {
+        SCOPED_TRACE(desktops[d].empty() ? "unscaled" : std::string(desktops[d][0].first) + "=" + desktops[d][0].second);
+        const QString name = QString::number(d) + ".bmp";
+        const auto run = RenderUnder("C.UTF-8", folder.Path(), paths + QStringList{"-o", name}, desktops[d]);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(Contents(folder / name.toStdString()) == Contents(folder / "0.bmp")) << "another picture";
+    }
 }
 
 }  // namespace

@@ -186,12 +186,17 @@ HOME=$work icewm >"$work/icewm.log" 2>&1 &
 pids+=($!)
 poll 100 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "the window manager did not start"
 
-# At twice the scale the window is larger than the screen: it is shrunk to the work area.
-start_window "at twice the scale" env QT_SCALE_FACTOR=2
+# At twice the scale the window is larger than the screen: it is shrunk to the work area. Its
+# chart is the same pixels, labels included, as qsplot-render's unscaled one.
+start_in "$filters" "at twice the scale" env QT_SCALE_FACTOR=2 "$qsplot" "$filters/hb64_2fs.efc"
 scaled_pid=$started_pid
 scaled=$started_window
 poll 50 inside_work_area "$scaled" ||
     fail "at twice the scale the window stands at $(outer_geometry "$scaled"), not inside the work area $(work_area)"
+"$render" -o "$work/unscaled.bmp" "$filters/hb64_2fs.efc" || fail "qsplot-render failed"
+copied_as() { xdotool windowactivate --sync "$1" key ctrl+c && xclip -selection clipboard -t image/bmp -o | cmp -s - "$2"; }
+poll 100 copied_as "$scaled" "$work/unscaled.bmp" ||
+    fail "at twice the scale the window's chart is not qsplot-render's picture of the same file"
 close_and_expect_success "$scaled_pid" "$scaled" "at twice the scale"
 
 # The window pinned to one core, so that a large drawing takes seconds.

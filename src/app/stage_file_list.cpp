@@ -38,7 +38,12 @@ std::optional<QStringList> LocalFilesOf(const QMimeData& data)
 
 QString FullStagePath(const QString& path)
 {
-    return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (path.isEmpty()) return path;
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + '/' + path;
+    // ".." is the folder above where the links lead, not above the name's text: the folder as
+    // the system finds it, or the path untouched when there is no such folder.
+    const QString folder = QFileInfo(QFileInfo(absolute).path()).canonicalFilePath();
+    return folder.isEmpty() ? absolute : QDir(folder).filePath(QFileInfo(absolute).fileName());
 }
 
 }  // namespace qsplot

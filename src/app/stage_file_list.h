@@ -17,7 +17,9 @@ std::optional<QString> RefusalOfStageFiles(const QStringList& given);
 std::optional<QStringList> LocalFilesOf(const QMimeData& data);
 
 // The full path the window shows for a file given as `path`, relative to the working
-// directory or not, as the file dialog would give it; an empty path stays empty.
+// directory or not, as the file dialog would give it: in its folder as the system finds it
+// (links and ".." resolved), or as given where that folder does not exist. An empty path
+// stays empty.
 QString FullStagePath(const QString& path);
 
 }  // namespace qsplot

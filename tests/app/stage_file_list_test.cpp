@@ -1,13 +1,19 @@
 #include "app/stage_file_list.h"
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QMimeData>
 #include <QUrl>
 
+#include <filesystem>
+
 namespace qsplot {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(StageFileListTest, OneToFourFilesAreTakenAndAnythingElseRefusedByName)
 {
@@ -37,13 +43,32 @@ TEST(StageFileListTest, OneToFourFilesAreTakenAndAnythingElseRefusedByName)
     }
 }
 
-TEST(StageFileListTest, AFileIsShownByItsFullPath)
+TEST(StageFileListTest, AFileIsShownByItsFullPathInTheFolderTheSystemFinds)
 {
+    // a/link leads to real/sub: link/.. is real, where the shell and the system find x.efc.
+    const testing::TempFolder folder;
+    fs::create_directories(folder / "real/sub");
+    fs::create_directories(folder / "a");
+    fs::create_symlink("../real/sub", folder / "a/link");
+    const QString top = QString::fromStdString(fs::canonical(folder.Path()).string());
     const QString here = QDir::currentPath();
-    EXPECT_EQ(FullStagePath("lp.efc"), here + "/lp.efc");
-    EXPECT_EQ(FullStagePath("filters/../lp.efc"), here + "/lp.efc");
-    EXPECT_EQ(FullStagePath("/f//a b.efc"), "/f/a b.efc");
-    EXPECT_EQ(FullStagePath(""), "");
+    QDir::setCurrent(top + "/a");
+    const struct {
+        QString given;
+        QString shown;
+    } cases[] = {
+        {"x.efc", top + "/a/x.efc"},
+        {"link/../x.efc", top + "/real/x.efc"},
+        {"link/x.efc", top + "/real/sub/x.efc"},
+        {top + "//a/./x.efc", top + "/a/x.efc"},
+        {"gone/../x.efc", top + "/a/gone/../x.efc"},  // no such folder: as given
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        EXPECT_EQ(FullStagePath(c.given), c.shown);
+    }
+    QDir::setCurrent(here);
 }
 
 TEST(StageFileListTest, ADragIsTakenOnlyWhenItCarriesLocalFiles)

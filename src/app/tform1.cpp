@@ -413,11 +413,19 @@ void TForm1::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    if (const auto stage = StageWithPathBoxAt(event->position().toPoint())) {
-        RunHandler([&] { TakeStageFile(*stage, FullStagePath(files->first())); });
-    } else {
-        TakeStageFiles(*files);
-    }
+    // Taken once the drop is over: the file manager waits for the drop to end, and a box the
+    // files may bring must not hold its drag up.
+    const auto stage = StageWithPathBoxAt(event->position().toPoint());
+    QMetaObject::invokeMethod(
+        this,
+        [this, stage, files = *files] {
+            if (stage) {
+                RunHandler([&] { TakeStageFile(*stage, FullStagePath(files.first())); });
+            } else {
+                TakeStageFiles(files);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // The stage in use whose path box is at `point` of the window, if any.

@@ -33,9 +33,16 @@ protected:
         return paths;
     }
 
-    // Drags `urls` over the window and drops them on the point `at` of `onto`; whether the
-    // window took the drag.
+    // Drags `urls` over the window and drops them on the point `at` of `onto`, and lets the
+    // window take them once the drop is over; whether the window took the drag.
     bool Drop(const QList<QUrl>& urls, QWidget* onto, QPoint at)
+    {
+        const bool taken = DropOnly(urls, onto, at);
+        QCoreApplication::processEvents();
+        return taken;
+    }
+    // The drop itself, as the file manager waits for it to end.
+    bool DropOnly(const QList<QUrl>& urls, QWidget* onto, QPoint at)
     {
         QMimeData data;
         data.setUrls(urls);
@@ -166,8 +173,11 @@ TEST_F(TForm1FilesTest, AFileDroppedOnAPathBoxIsThatStagesAndFilesDroppedElsewhe
     EXPECT_FALSE(DropOnChart({QUrl::fromLocalFile(file("e.efc")), QUrl("sftp://host/f.efc")}));
     EXPECT_EQ(Paths()[0], file("d.efc"));
 
-    // Five files: refused, as on the command line.
-    ASSERT_TRUE(DropOnChart(Urls({file("1.efc"), file("2.efc"), file("3.efc"), file("4.efc"), file("5.efc")})));
+    // Five files: refused, as on the command line, by a box shown once the drop has ended.
+    ASSERT_TRUE(DropOnly(Urls({file("1.efc"), file("2.efc"), file("3.efc"), file("4.efc"), file("5.efc")}),
+                         form->ScrollBox1, {200, 200}));
+    EXPECT_TRUE(dialogs.messages.empty()) << "the box was shown while the drop had not ended";
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(Paths()[0], file("d.efc"));
 }

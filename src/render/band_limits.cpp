@@ -6,7 +6,8 @@ namespace qsplot {
 
 namespace {
 
-std::string Db(long double level) { return FixedText(level, 3) + " dB"; }
+// To the table's 0.000001 dB, so that a figure and the limit it misses read apart.
+std::string Db(long double level) { return FixedText(level, 6) + " dB"; }
 
 }  // namespace
 

@@ -234,13 +234,13 @@ TEST_F(BandsOptionTest, LimitsGiveExitStatusThreeWhenNotMetAfterWritingTheFigure
         {{"--max-ripple", "0.001"}, 0, 0, {}},
         {{"--min-rejection", "130"}, 0, 0, {}},
         {{"--max-ripple", "1", "--min-rejection", "134.4"}, 0, 0, {}},
-        {{"--max-ripple", "0.000001"}, 3, 1, {"the pass-band ripple 0.000 dB exceeds the limit 0.000 dB (--max-ripple)"}},
+        {{"--max-ripple", "0.000001"}, 3, 1, {"the pass-band ripple 0.000007 dB exceeds the limit 0.000001 dB (--max-ripple)"}},
         {{"--max-ripple", "0"}, 3, 1, {"(--max-ripple)"}},
-        {{"--min-rejection", "134.5"}, 3, 1, {"the band around ", " fs reaches -134.460 dB at ", " fs, above the limit -134.500 dB (--min-rejection)"}},
+        {{"--min-rejection", "134.5"}, 3, 1, {"the band around ", " fs reaches -134.459982 dB at ", " fs, above the limit -134.500000 dB (--min-rejection)"}},
         {{"--max-ripple", "0", "--min-rejection", "140"}, 3, 2, {"(--max-ripple)", "(--min-rejection)"}},
         // Between the grid's worst, -134.460021 dB, and the refined one, -134.459982 dB: the
         // refined figure decides.
-        {{"--min-rejection", "134.46001"}, 3, 1, {"reaches -134.460 dB", "above the limit -134.460 dB"}},
+        {{"--min-rejection", "134.46001"}, 3, 1, {"reaches -134.459982 dB", "above the limit -134.460010 dB"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limits.join(" ").toStdString());

@@ -134,8 +134,8 @@ std::string Listed(std::span<const NamedOutput> outputs)
     return list + (outputs.size() > 1 || outputs.front().plural ? " were" : " was");
 }
 
-// The outputs, one after the other: when one fails after others were written, its message says
-// which of them it is.
+// The outputs, one after the other: when one of several fails, its message says which, and
+// which were written before it.
 int WriteOutputs(const RenderOptions& options, const Drawing& drawing, const std::optional<BandReport>& bands,
                  const ProtectedFiles& stages)
 {
@@ -149,9 +149,9 @@ int WriteOutputs(const RenderOptions& options, const Drawing& drawing, const std
         } catch (const PlatformError& error) {
             const auto written = std::span(outputs).first(i);
             const std::string which =
-                written.empty() ? ""
-                                : "qsplot-render: " + Listed(std::span(outputs).subspan(i, 1)) + " not written (" +
-                                      Listed(written) + "): ";
+                outputs.size() == 1 ? ""
+                                    : "qsplot-render: " + Listed(std::span(outputs).subspan(i, 1)) + " not written" +
+                                          (written.empty() ? "" : " (" + Listed(written) + ")") + ": ";
             PrintError(which + ErrorDisplayText(error.message()));
             return ExitPlatformError;
         }

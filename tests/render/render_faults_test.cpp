@@ -217,6 +217,11 @@ TEST_F(RenderFaultsTest, AFailedSecondOutputSaysWhichOutputFailed)
     EXPECT_EQ(third.err, "qsplot-render: the band figures '/dev/full' were not written (the picture 'chart.bmp' and "
                          "the data 'data.txt' were): ストリームへの書き込みエラー.\n");
 
+    const auto first = RunRaw(folder_.Path(), Render({"--data", "/dev/full", "--bands", "0.2", "--bands-json", "b.json", stage_}));
+    EXPECT_EQ(first.exitCode, 2);
+    EXPECT_EQ(first.err, "qsplot-render: the data '/dev/full' was not written: ストリームへの書き込みエラー.\n");
+    EXPECT_FALSE(fs::exists(folder_ / "b.json"));
+
     const auto alone = RunRaw(folder_.Path(), Render({"--data", "/dev/full", stage_}));
     EXPECT_EQ(alone.exitCode, 2);
     EXPECT_EQ(alone.err, "ストリームへの書き込みエラー.\n");

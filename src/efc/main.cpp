@@ -9,6 +9,7 @@
 #include "output/pending_name.h"
 #include "output/terminal_text.h"
 
+#include <clocale>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -27,6 +28,10 @@ void PrintError(const std::string& text)
 
 int Run(int argc, char** argv)
 {
+    // The system's reasons in messages come in the user's language, as qsplot-render's do; the
+    // numbers written and read follow no locale of the process.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     GuardOutputAgainstSignals();
     const std::vector<std::string> arguments(argv, argv + argc);
     const auto parsed = ParseEfcArguments(arguments);

@@ -235,7 +235,7 @@ TapReading ReadNpyTaps(std::string_view bytes, const std::string& name)
     if (const auto* why = std::get_if<std::string>(&parsed)) return refuse(*why);
     const auto& header = std::get<NpyHeader>(parsed);
     const auto type = ElementTypeOf(header.descr);
-    if (!type) return refuse("its elements, '" + header.descr + "', are not numbers this tool reads (float, int or uint)");
+    if (!type) return refuse("its elements, '" + header.descr + "', are not numbers this tool reads (float32, float64, longdouble or integers of 1 to 8 bytes)");
     const auto length = ListLength(header.shape);
     if (!length) {
         return refuse("an array of shape " + ShapeText(header.shape) + ": the taps must be one-dimensional, one column or one row");

@@ -77,7 +77,7 @@ std::vector<RefusedInput> RefusedInputs()
         {"scalar.npy", Npy("<f8", "()", std::string(8, '\0')), {},
          "scalar.npy: an array of shape (): the taps must be one-dimensional, one column or one row"},
         {"complex.npy", Npy("<c16", "(3,)", std::string(48, '\0')), {},
-         "complex.npy: its elements, '<c16', are not numbers this tool reads (float, int or uint)"},
+         "complex.npy: its elements, '<c16', are not numbers this tool reads (float32, float64, longdouble or integers of 1 to 8 bytes)"},
         {"short.npy", Npy("<f8", "(3,)", std::string(20, '\0')), {},
          "short.npy: its shape (3,) needs 24 bytes of float64 values, and 20 follow the header"},
         {"text.npy", "0.25 0.5 0.25\n", {}, "text.npy: not a NumPy .npy file"},
@@ -101,8 +101,10 @@ std::vector<RefusedInput> RefusedInputs()
          {}, "odd_key.npy: its header is no dictionary of 'descr', 'fortran_order' and 'shape'"},
         {"no_shape.npy", NpyWithHeader("{'descr': '<f8', 'fortran_order': False}", std::string(24, '\0')),
          {}, "no_shape.npy: its header is no dictionary of 'descr', 'fortran_order' and 'shape'"},
+        {"half.npy", Npy("<f2", "(3,)", std::string(6, '\0')), {},
+         "half.npy: its elements, '<f2', are not numbers this tool reads (float32, float64, longdouble or integers of 1 to 8 bytes)"},
         {"wide_bytes.npy", Npy("|i2", "(3,)", std::string(6, '\0')), {},
-         "wide_bytes.npy: its elements, '|i2', are not numbers this tool reads (float, int or uint)"},
+         "wide_bytes.npy: its elements, '|i2', are not numbers this tool reads (float32, float64, longdouble or integers of 1 to 8 bytes)"},
         {"version9.npy", Npy("<f8", "(3,)", std::string(24, '\0'), false, 9), {},
          "version9.npy: a NumPy file of format version 9, which is not read"},
         {"cut.npy", Npy("<f8", "(3,)", "").substr(0, 40), {}, "cut.npy: the file ends inside its header"},
@@ -113,6 +115,15 @@ std::vector<RefusedInput> RefusedInputs()
         {"missing.txt", "", {"--", "absent.txt"}, "cannot read 'absent.txt': No such file or directory.", 2},
         {"folder", "", {}, "cannot read 'folder': Is a directory.", 2},
     };
+}
+
+// The system's reason in the user's language, as qsplot-render gives it.
+TEST(Refusals, GiveTheSystemsReasonInTheUsersLanguage)
+{
+    const TempFolder folder;
+    const auto run = RunEfc(folder.Path(), {"-o", "x.efc", "absent.txt"}, {"LC_ALL=ja_JP.UTF-8"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "qsplot-efc: cannot read 'absent.txt': そのようなファイルやディレクトリはありません.\n");
 }
 
 TEST(Refusals, SayWhatIsWrongWhereAndWriteNothing)

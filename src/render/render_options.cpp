@@ -330,6 +330,9 @@ ParsedArguments ParseRenderArguments(std::span<const std::string> arguments)
     if (!chosen) return Usage("the rate change must be 16, 8, 4 or 2");
     request.multiple = *chosen;
     const auto stages = static_cast<std::size_t>(ProfileOf(request.multiple).stagesInUse);
+    if (split.files.size() > static_cast<std::size_t>(MaxStages)) {
+        return Usage("a cascade has at most " + std::to_string(MaxStages) + " stages, one stage file each");
+    }
     if (split.files.size() > stages) {
         return Usage("rate change " + std::to_string(*factor) + " takes " + std::to_string(stages) +
                      " stage file(s)");

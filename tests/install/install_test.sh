@@ -16,7 +16,8 @@ DESTDIR="$work/root" cmake --install "$build" --prefix /usr > /dev/null
 root="$work/root"
 for file in usr/bin/qsplot usr/bin/qsplot-render usr/bin/qsplot-efc usr/share/applications/qsplot.desktop \
     usr/share/icons/hicolor/scalable/apps/qsplot.svg usr/share/metainfo/io.github.qsplot.qsplot.metainfo.xml \
-    usr/share/mime/packages/qsplot-efc.xml usr/share/man/man1/qsplot-render.1 usr/share/man/man1/qsplot-efc.1 \
+    usr/share/mime/packages/qsplot-efc.xml usr/share/man/man1/qsplot.1 usr/share/man/man1/qsplot-render.1 \
+    usr/share/man/man1/qsplot-efc.1 \
     usr/share/man/man5/efc.5 usr/share/qsplot/examples/hb64_2fs.efc usr/share/qsplot/examples/hb10_16fs.efc; do
     [ -f "$root/$file" ] || fail "not installed: /$file"
 done
@@ -29,7 +30,7 @@ if command -v appstreamcli > /dev/null; then
 fi
 
 if command -v groff > /dev/null; then
-    for page in man1/qsplot-render.1 man1/qsplot-efc.1 man5/efc.5; do
+    for page in man1/qsplot.1 man1/qsplot-render.1 man1/qsplot-efc.1 man5/efc.5; do
         groff -k -man -ww -z "$root/usr/share/man/$page" 2> "$work/groff.log" && [ ! -s "$work/groff.log" ] ||
             { cat "$work/groff.log" >&2; fail "the manual page $page has faults"; }
     done
@@ -59,7 +60,7 @@ deb=$(ls "$work"/package/*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' | sort > "$work/contents"
 for file in ./usr/bin/qsplot ./usr/bin/qsplot-render ./usr/bin/qsplot-efc ./usr/share/applications/qsplot.desktop \
     ./usr/share/icons/hicolor/scalable/apps/qsplot.svg ./usr/share/metainfo/io.github.qsplot.qsplot.metainfo.xml \
-    ./usr/share/mime/packages/qsplot-efc.xml ./usr/share/man/man1/qsplot-render.1 \
+    ./usr/share/mime/packages/qsplot-efc.xml ./usr/share/man/man1/qsplot.1 ./usr/share/man/man1/qsplot-render.1 \
     ./usr/share/man/man1/qsplot-efc.1 ./usr/share/man/man5/efc.5 \
     ./usr/share/qsplot/examples/hb64_2fs.efc ./usr/share/qsplot/examples/hb20_4fs.efc \
     ./usr/share/qsplot/examples/hb12_8fs.efc ./usr/share/qsplot/examples/hb10_16fs.efc; do

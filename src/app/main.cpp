@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     Form1.show();
     // The window first opens as it always does; then it takes the files it was started with.
     QMetaObject::invokeMethod(
-        &Form1, [&Form1] { Form1.OpenFromCommandLine(QCoreApplication::arguments().mid(1)); }, Qt::QueuedConnection);
+        &Form1, [&Form1, files = std::vector<std::string>(argv + 1, argv + argc)] { Form1.OpenFromCommandLine(files); },
+        Qt::QueuedConnection);
     return application.exec();
 }

@@ -10,8 +10,9 @@
 #include "app/window_frame.h"
 #include "chart/chart_export.h"
 #include "chart/chart_layout.h"
-#include "core/trace_colours.h"
+#include "core/file_path.h"
 #include "core/platform_error.h"
+#include "core/trace_colours.h"
 #include "drawing/error_display.h"
 #include "drawing/parallel_trace_points.h"
 #include "drawing/user_decimal_separator.h"
@@ -27,6 +28,8 @@
 #include <QIcon>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <unistd.h>
 
 namespace qsplot {
 
@@ -340,7 +343,7 @@ void TForm1::RadioGroup1Click()
     if (mode != rememberedMode_) {
         if (std::ranges::any_of(stageRows_, [](const StageRow& row) { return !row.path->text().isEmpty(); })) {
             dialogs_->ShowMessage(ClearPathsNotice);
-            for (const auto& row : stageRows_) row.path->clear();
+            for (std::size_t s = 0; s < stagePaths_.size(); ++s) SetStagePath(s, {});
         }
         for (int i = 0; i < RadioGroup2->ItemCount(); ++i) RadioGroup2->SetItemText(i, RateLabel(i, mode));
     }
@@ -349,43 +352,59 @@ void TForm1::RadioGroup1Click()
 
 void TForm1::ChooseStageFile(int stage)
 {
-    if (const auto chosen = OpenDialog1.Execute()) TakeStageFile(static_cast<std::size_t>(stage), *chosen);
+    if (const auto chosen = OpenDialog1.Execute()) {
+        TakeStageFile(static_cast<std::size_t>(stage), QFile::encodeName(*chosen).toStdString());
+    }
 }
 
-// As the dialog takes a chosen file: into the stage's path box, and the working directory to
-// the file's folder, where the next saved picture lands and the next dialog starts.
-void TForm1::TakeStageFile(std::size_t stage, const QString& path)
+void TForm1::SetStagePath(std::size_t stage, const std::string& path)
 {
-    stageRows_[stage].path->setText(path);
-    OpenDialog1.Remember(path);
-    const QString folder = QFileInfo(path).absolutePath();
-    if (QDir::setCurrent(folder)) workingFolder_ = QFile::encodeName(folder).toStdString();
+    stagePaths_[stage] = path;
+    stageRows_[stage].path->setText(QFile::decodeName(path.c_str()));
+}
+
+// What the path box holds: the bytes it was given, while it shows them.
+std::string TForm1::StagePath(std::size_t stage) const
+{
+    const QString shown = stageRows_[stage].path->text();
+    return shown == QFile::decodeName(stagePaths_[stage].c_str()) ? stagePaths_[stage] : QFile::encodeName(shown).toStdString();
+}
+
+// As the dialog takes a chosen file, given by its full path: into the stage's path box, and the
+// working directory to the file's folder, where the next saved picture lands and the next
+// dialog starts.
+void TForm1::TakeStageFile(std::size_t stage, const std::string& path)
+{
+    SetStagePath(stage, path);
+    OpenDialog1.Remember(QFile::decodeName(path.c_str()));
+    const std::string folder = FolderOf(path);
+    if (::chdir(folder.c_str()) == 0) workingFolder_ = folder;
 }
 
 // False, after its message, for a list the window cannot take.
-bool TForm1::TakeStageFileList(const QStringList& files)
+bool TForm1::TakeStageFileList(const std::vector<std::string>& files)
 {
     if (const auto refusal = RefusalOfStageFiles(files)) {
         dialogs_->ShowMessage(*refusal);
         return false;
     }
-    if (files.isEmpty()) return false;
+    if (files.empty()) return false;
     // n files are the stages of the rate change with n stages in use: x2 for one, x16 for four.
-    RadioGroup2->SetItemIndex(static_cast<int>(MaxStages - files.size()));
+    RadioGroup2->SetItemIndex(MaxStages - static_cast<int>(files.size()));
     RadioGroup2Click();
     // All named from where they were given, before the first moves the working directory.
-    QStringList paths;
-    for (const QString& file : files) paths.append(FullStagePath(file));
-    for (qsizetype s = 0; s < paths.size(); ++s) TakeStageFile(static_cast<std::size_t>(s), paths[s]);
+    std::vector<std::string> paths;
+    for (const std::string& file : files) paths.push_back(FullStagePath(file));
+    for (std::size_t s = 0; s < paths.size(); ++s) TakeStageFile(s, paths[s]);
     return true;
 }
 
-void TForm1::TakeStageFiles(const QStringList& files)
+void TForm1::TakeStageFiles(const std::vector<std::string>& files)
 {
     RunHandler([this, &files] { TakeStageFileList(files); });
 }
 
-void TForm1::OpenFromCommandLine(const QStringList& arguments)
+void TForm1::OpenFromCommandLine(const std::vector<std::string>& arguments)
 {
     RunHandler([this, &arguments] {
         if (TakeStageFileList(arguments)) Button11Click();
@@ -420,7 +439,7 @@ void TForm1::dropEvent(QDropEvent* event)
         this,
         [this, stage, files = *files] {
             if (stage) {
-                RunHandler([&] { TakeStageFile(*stage, FullStagePath(files.first())); });
+                RunHandler([&] { TakeStageFile(*stage, FullStagePath(files.front())); });
             } else {
                 TakeStageFiles(files);
             }
@@ -468,7 +487,7 @@ DrawRequest TForm1::ReadDrawRequest() const
     request.mode = RadioGroup1->ItemIndex();
     request.multiple = RadioGroup2->ItemIndex();
     for (std::size_t s = 0; s < stageRows_.size(); ++s) {
-        request.stagePaths[s] = QFile::encodeName(stageRows_[s].path->text()).toStdString();
+        request.stagePaths[s] = StagePath(s);
         request.stageFlat[s] = stageRows_[s].flat->isChecked();
     }
     request.colourIndex = ColourIndex();

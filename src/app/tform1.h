@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qsplot {
 
@@ -90,12 +91,13 @@ public:
     void RadioGroup1Click();
     void RadioGroup2Click();
 
-    // The stage files of the command line (the arguments after the program's name), taken as
-    // TakeStageFiles takes them and then drawn as "draw" draws; none: nothing.
-    void OpenFromCommandLine(const QStringList& arguments);
+    // The stage files of the command line (the arguments after the program's name, as the
+    // system gave their bytes), taken as TakeStageFiles takes them and then drawn as "draw"
+    // draws; none: nothing.
+    void OpenFromCommandLine(const std::vector<std::string>& arguments);
     // One to four files for stages 1 and on, each as its stage button would take it, the rate
     // change set from their number; anything else is refused in a message box.
-    void TakeStageFiles(const QStringList& files);
+    void TakeStageFiles(const std::vector<std::string>& files);
     // Puts the picture, if there is one, on the clipboard (Ctrl+C, or Copy on the chart).
     void CopyChart();
 
@@ -126,8 +128,10 @@ private:
     void RunHandler(const std::function<void()>& handler);
     void ApplyStageEnableTable(int multiple);
     void ChooseStageFile(int stage);
-    void TakeStageFile(std::size_t stage, const QString& path);
-    bool TakeStageFileList(const QStringList& files);
+    void SetStagePath(std::size_t stage, const std::string& path);
+    std::string StagePath(std::size_t stage) const;
+    void TakeStageFile(std::size_t stage, const std::string& path);
+    bool TakeStageFileList(const std::vector<std::string>& files);
     void AcceptLocalFiles(QDropEvent& event) const;
     std::optional<std::size_t> StageWithPathBoxAt(QPoint point) const;
     void ConnectCopy();
@@ -138,6 +142,9 @@ private:
     DialogMessages messages_;
     ChartPicture picture_;
     QWidget* client_;
+    // The files the path boxes were given, as the system names them: a name that is not UTF-8
+    // is shown as well as its characters allow, and still opened by its own bytes.
+    std::array<std::string, MaxStages> stagePaths_;
     std::string workingFolder_;  // as last set, to name it even when it is gone
     int rememberedMode_ = 0;
     bool placedInFrame_ = false;

@@ -9,6 +9,8 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace qsplot {
 namespace {
@@ -19,7 +21,7 @@ TEST(StageFileListTest, OneToFourFilesAreTakenAndAnythingElseRefusedByName)
 {
     const struct {
         const char* name;
-        QStringList given;
+        std::vector<std::string> given;
         const char* refusal;  // nullptr: taken
     } cases[] = {
         {"none", {}, nullptr},
@@ -30,6 +32,8 @@ TEST(StageFileListTest, OneToFourFilesAreTakenAndAnythingElseRefusedByName)
         {"an option", {"--help"}, "qsplot が開けるのは 1 から 4 個の係数ファイルだけです: \"--help\""},
         {"an option among files", {"a.efc", "-m", "2"},
          "qsplot が開けるのは 1 から 4 個の係数ファイルだけです: \"a.efc\" \"-m\" \"2\""},
+        {"a name that is not UTF-8 among five", {"\x94\xbc.efc", "b.efc", "c.efc", "d.efc", "e.efc"},
+         "qsplot が開けるのは 1 から 4 個の係数ファイルだけです: \"\xef\xbf\xbd\xef\xbf\xbd.efc\" \"b.efc\" \"c.efc\" \"d.efc\" \"e.efc\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,22 +54,23 @@ TEST(StageFileListTest, AFileIsShownByItsFullPathInTheFolderTheSystemFinds)
     fs::create_directories(folder / "real/sub");
     fs::create_directories(folder / "a");
     fs::create_symlink("../real/sub", folder / "a/link");
-    const QString top = QString::fromStdString(fs::canonical(folder.Path()).string());
+    const std::string top = fs::canonical(folder.Path()).string();
     const QString here = QDir::currentPath();
-    QDir::setCurrent(top + "/a");
+    QDir::setCurrent(QString::fromStdString(top + "/a"));
     const struct {
-        QString given;
-        QString shown;
+        std::string given;
+        std::string shown;
     } cases[] = {
         {"x.efc", top + "/a/x.efc"},
         {"link/../x.efc", top + "/real/x.efc"},
         {"link/x.efc", top + "/real/sub/x.efc"},
         {top + "//a/./x.efc", top + "/a/x.efc"},
         {"gone/../x.efc", top + "/a/gone/../x.efc"},  // no such folder: as given
+        {"link/\x94\xbc.efc", top + "/real/sub/\x94\xbc.efc"},  // a name's bytes, UTF-8 or not
         {"", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.given.toStdString());
+        SCOPED_TRACE(c.given);
         EXPECT_EQ(FullStagePath(c.given), c.shown);
     }
     QDir::setCurrent(here);
@@ -76,10 +81,12 @@ TEST(StageFileListTest, ADragIsTakenOnlyWhenItCarriesLocalFiles)
     const struct {
         const char* name;
         QList<QUrl> urls;
-        std::optional<QStringList> files;
+        std::optional<std::vector<std::string>> files;
     } cases[] = {
         {"two local files", {QUrl::fromLocalFile("/f/a b.efc"), QUrl::fromLocalFile("/f/ロー.efc")},
-         QStringList{"/f/a b.efc", "/f/ロー.efc"}},
+         std::vector<std::string>{"/f/a b.efc", "/f/ロー.efc"}},
+        {"a name that is not UTF-8, as a file manager encodes it", {QUrl::fromEncoded("file:///f/%94%BC%20x.efc")},
+         std::vector<std::string>{"/f/\x94\xbc x.efc"}},
         {"a web address", {QUrl("https://example.com/lp.efc")}, std::nullopt},
         {"a local file and a remote one", {QUrl::fromLocalFile("/f/a.efc"), QUrl("sftp://host/b.efc")}, std::nullopt},
         {"no files", {}, std::nullopt},

@@ -26,6 +26,14 @@ const QStringList X16Examples = {Example("hb64_2fs.efc"), Example("hb20_4fs.efc"
 
 class TForm1FilesTest : public TForm1Test {
 protected:
+    // The window started with `files` on its command line.
+    void Open(const QStringList& files)
+    {
+        std::vector<std::string> arguments;
+        for (const QString& file : files) arguments.push_back(QFile::encodeName(file).toStdString());
+        form->OpenFromCommandLine(arguments);
+    }
+
     QStringList Paths() const
     {
         QStringList paths;
@@ -71,7 +79,7 @@ protected:
 
 TEST_F(TForm1FilesTest, TheCommandLineTakesTheFilesAsTheButtonsWouldAndDrawsOnce)
 {
-    form->OpenFromCommandLine(X16Examples);
+    Open(X16Examples);
     EXPECT_EQ(Paths(), X16Examples);
     EXPECT_EQ(form->RadioGroup2->ItemIndex(), 0);
     EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
@@ -105,7 +113,7 @@ TEST_F(TForm1FilesTest, TheNumberOfFilesSetsTheRateChange)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.files.size()) + " files");
-        form->OpenFromCommandLine(c.files);
+        Open(c.files);
         EXPECT_EQ(form->RadioGroup2->ItemIndex(), c.multiple);
         EXPECT_EQ(StageEnabled(), c.enabled);
         EXPECT_EQ(Paths().mid(0, c.files.size()), c.files);
@@ -119,11 +127,23 @@ TEST_F(TForm1FilesTest, ARelativePathIsShownInFullAndAMissingFileIsTheDrawingsTo
     // working directory into "filters".
     fs::create_directory(startFolder / "filters");
     fs::copy_file(fs::path(QSPLOT_EXAMPLES_DIR) / "hb64_2fs.efc", startFolder / "filters/lp.efc");
-    form->OpenFromCommandLine({"filters/lp.efc", "filters/missing.efc"});
+    Open({"filters/lp.efc", "filters/missing.efc"});
     const QString folder = QString::fromStdString((startFolder / "filters").string());
     EXPECT_EQ(Paths().mid(0, 2), (QStringList{folder + "/lp.efc", folder + "/missing.efc"}));
     EXPECT_EQ(dialogs.errors, std::vector<std::string>{"ファイルが見つかりません."});
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A name from another system, not UTF-8 (Shift JIS from a Windows archive, say), is opened by
+// its own bytes, though the row can show it only as well as its characters allow.
+TEST_F(TForm1FilesTest, AFileWhoseNameIsNotUtf8IsOpenedByItsBytes)
+{
+    const std::string name = "\x94\xbc\x91\xd1.efc";
+    fs::copy_file(fs::path(QSPLOT_EXAMPLES_DIR) / "hb64_2fs.efc", startFolder / name);
+    form->OpenFromCommandLine({name});
+    EXPECT_TRUE(dialogs.messages.empty() && dialogs.errors.empty()) << (dialogs.errors.empty() ? "" : dialogs.errors[0]);
+    EXPECT_NE(form->Picture().Existing(), nullptr);
+    EXPECT_EQ(form->Edit1->text(), QString::fromStdString(startFolder.Path().string()) + "/\ufffd\ufffd\ufffd\ufffd.efc");
 }
 
 TEST_F(TForm1FilesTest, MoreThanFourFilesOrAnOptionGiveOneBoxAndAnEmptyWindow)
@@ -132,7 +152,7 @@ TEST_F(TForm1FilesTest, MoreThanFourFilesOrAnOptionGiveOneBoxAndAnEmptyWindow)
     for (const QStringList& arguments : refused) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         dialogs.messages.clear();
-        form->OpenFromCommandLine(arguments);
+        Open(arguments);
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_NE(dialogs.messages[0].find(arguments.last().toStdString()), std::string::npos) << dialogs.messages[0];
         EXPECT_EQ(Paths(), QStringList(4, ""));
@@ -141,7 +161,7 @@ TEST_F(TForm1FilesTest, MoreThanFourFilesOrAnOptionGiveOneBoxAndAnEmptyWindow)
         EXPECT_EQ(QDir::currentPath().toStdString(), startFolder.Path().string());
     }
     dialogs.messages.clear();
-    form->OpenFromCommandLine({});
+    Open({});
     EXPECT_TRUE(dialogs.messages.empty() && dialogs.errors.empty());
     EXPECT_EQ(form->Picture().Existing(), nullptr);
 }
@@ -190,7 +210,7 @@ TEST_F(TForm1FilesTest, CopyPutsThePictureOnTheClipboardAsSaveWouldWriteIt)
     QTest::keyClick(form->Button1, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard->text(), "before") << "there is no picture to copy yet";
 
-    form->OpenFromCommandLine(X16Examples);
+    Open(X16Examples);
     const QImage picture = form->Picture().Existing()->Image();
     const auto encoded = EncodeBitmap(picture);
     const QByteArray bitmap(reinterpret_cast<const char*>(encoded.data()), static_cast<qsizetype>(encoded.size()));

@@ -6,7 +6,7 @@
 #include "efc/input_file.h"
 #include "output/output_file.h"
 
-#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace qsplot {
@@ -68,56 +68,14 @@ std::string DefaultOutputOf(const std::string& input)
     return input.substr(0, keep) + ".efc";
 }
 
-struct Option {
-    std::string_view longName;
-    char shortName;  // '\0' for none
-    bool takesValue;
-};
-
-constexpr Option Options[] = {
-    {"output", 'o', true}, {"half", '\0', false},      {"scale", '\0', true},
-    {"unit-dc", '\0', false}, {"tolerance", '\0', true}, {"help", 'h', false},
-};
-
-// The options with their values in order, and the other arguments.
-struct SplitArguments {
-    std::vector<std::pair<std::string_view, std::string>> options;  // by long name
-    std::vector<std::string> operands;
-};
-
-std::variant<SplitArguments, UsageError> Split(std::span<const std::string> arguments)
-{
-    SplitArguments split;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--") {
-            split.operands.insert(split.operands.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
-            break;
-        }
-        if (argument.size() < 2 || argument[0] != '-') {
-            split.operands.push_back(argument);
-            continue;
-        }
-        // "--name", "--name=value", "--name value", "-o value", "-ovalue".
-        const bool isLong = argument.starts_with("--");
-        const auto equals = isLong ? argument.find('=') : std::string::npos;
-        const std::string_view given = isLong ? std::string_view(argument).substr(2, equals - 2) : std::string_view(argument).substr(1, 1);
-        const auto option = std::ranges::find_if(Options, [&](const Option& o) {
-            return isLong ? o.longName == given : o.shortName != '\0' && given[0] == o.shortName;
-        });
-        if (option == std::end(Options)) return Usage("unknown option '" + argument + "'");
-        std::optional<std::string> value;
-        if (equals != std::string::npos) value = argument.substr(equals + 1);
-        if (!isLong && argument.size() > 2) value = argument.substr(2);
-        if (!option->takesValue && value) return Usage("option '" + argument + "' takes no value");
-        if (option->takesValue && !value) {
-            if (++i == arguments.size()) return Usage("option '" + argument + "' needs a value");
-            value = arguments[i];
-        }
-        split.options.emplace_back(option->longName, value.value_or(""));
-    }
-    return split;
-}
+constexpr std::array<CommandLineOption, 6> Options = {{
+    {"output", 'o', "FILE"},
+    {"half"},
+    {"scale", '\0', "S"},
+    {"unit-dc"},
+    {"tolerance", '\0', "T"},
+    {"help", 'h'},
+}};
 
 std::optional<UsageError> ApplyOption(std::string_view name, const std::string& value, EfcOptions& options)
 {
@@ -145,12 +103,10 @@ std::optional<UsageError> ApplyOption(std::string_view name, const std::string& 
 
 ParsedEfcArguments ParseEfcArguments(std::span<const std::string> arguments)
 {
-    const auto splitOrError = Split(arguments);
-    if (const auto* usage = std::get_if<UsageError>(&splitOrError)) return *usage;
-    const auto& split = std::get<SplitArguments>(splitOrError);
-    const auto given = [&split](std::string_view name) {
-        return std::ranges::any_of(split.options, [name](const auto& option) { return option.first == name; });
-    };
+    const auto splitOrError = SplitArguments(arguments, Options);
+    if (const auto* usage = std::get_if<UsageError>(&splitOrError)) return Usage(usage->message);
+    const auto& split = std::get<SplitCommandLine>(splitOrError);
+    const auto given = [&split](std::string_view name) { return split.Has(name); };
     if (given("help")) return HelpRequested{HelpText(arguments.empty() ? "qsplot-efc" : arguments[0])};
     if (split.operands.size() != 1) return Usage(split.operands.empty() ? "no input given" : "one input at a time");
 

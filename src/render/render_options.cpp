@@ -14,25 +14,7 @@ namespace qsplot {
 
 namespace {
 
-// Options without a short name are known by a code no command line can spell as one.
-constexpr char OntoCode = '\x01';
-constexpr char DataCode = '\x02';
-constexpr char BandsCode = '\x03';
-constexpr char BandsJsonCode = '\x04';
-constexpr char MaxRippleCode = '\x05';
-constexpr char MinRejectionCode = '\x06';
-constexpr char DirectCode = '\x07';
-
-bool HasShortName(char code) { return code > ' '; }
-
 constexpr std::size_t HelpColumn = 23;
-
-struct Option {
-    char shortName;
-    std::string_view longName;
-    std::string_view valueName;  // empty for a switch
-    std::string help;
-};
 
 // "black, red, blue, lime, aqua"
 std::string ColourList()
@@ -42,24 +24,24 @@ std::string ColourList()
     return list;
 }
 
-const std::vector<Option>& Options()
+const std::vector<CommandLineOption>& Options()
 {
-    static const std::vector<Option> options = {
-        {'m', "multiple", "N", "Rate change: 16, 8, 4 or 2 (default: 2, 4, 8 or 16 for 1 to 4 stage files)."},
-        {'d', "decimation", "", "Decimation mode (default: interpolation)."},
-        {'f', "flat", "K", "Stage K (1..4) is flat; may be repeated."},
-        {'c', "colour", "C", "Trace colour: " + ColourList() + " or an item index (default: black)."},
-        {'o', "output", "FILE",
+    static const std::vector<CommandLineOption> options = {
+        {"multiple", 'm', "N", "Rate change: 16, 8, 4 or 2 (default: 2, 4, 8 or 16 for 1 to 4 stage files)."},
+        {"decimation", 'd', "", "Decimation mode (default: interpolation)."},
+        {"flat", 'f', "K", "Stage K (1..4) is flat; may be repeated."},
+        {"colour", 'c', "C", "Trace colour: " + ColourList() + " or an item index (default: black)."},
+        {"output", 'o', "FILE",
          "Picture to write: FILE.bmp (the window's bitmap) or FILE.png, in any case; - writes the bitmap to "
          "standard output (default: " + std::string(ChartBitmapName) + ")."},
-        {OntoCode, "onto", "PICTURE",
+        {"onto", '\0', "PICTURE",
          "Draw over PICTURE (an 1800 x 700 24-bit BMP or 8-bit RGB PNG, as qsplot writes them) as the window "
          "draws without clearBeforeDraw, instead of on a blank chart; -o may name the same file."},
-        {DataCode, "data", "FILE",
+        {"data", '\0', "FILE",
          "Write the response as text to FILE (- for standard output): a header line, then k, frequency_fs, "
          "level_dB, row, column and floor for every sample, tab-separated, with a decimal point in any locale; "
          "with --data and no -o, no picture is written; FILE may be no other output of the run nor the --onto picture."},
-        {BandsCode, "bands", "FP",
+        {"bands", '\0', "FP",
          "Write the figures of the response to standard output as a table: of the pass band [0, FP] fs "
          "(0 < FP < 0.5) its largest and smallest level and the ripple between them; of every band "
          "[m - FP, m + FP] fs (m = 1 .. span - 1), which images onto the pass band in interpolation and "
@@ -68,17 +50,17 @@ const std::vector<Option>& Options()
          "included; every extreme within 3 dB of its band's is then refined between the samples to 0.001 dB, "
          "the edges to 0.000001 fs. Floored samples count at -200 dB. With --bands and no -o, no picture is "
          "written."},
-        {BandsJsonCode, "bands-json", "FILE", "With --bands: write the figures as JSON to FILE (- for standard output) "
+        {"bands-json", '\0', "FILE", "With --bands: write the figures as JSON to FILE (- for standard output) "
                                               "instead of the table; FILE may be no other output of the run nor "
                                               "the --onto picture."},
-        {MaxRippleCode, "max-ripple", "DB", "With --bands: exit status 3 when the pass band's ripple exceeds DB (0 or more)."},
-        {MinRejectionCode, "min-rejection", "DB",
+        {"max-ripple", '\0', "DB", "With --bands: exit status 3 when the pass band's ripple exceeds DB (0 or more)."},
+        {"min-rejection", '\0', "DB",
          "With --bands: exit status 3 unless every image and alias band lies at least DB below 0 dB."},
-        {'j', "threads", "N", "Threads that evaluate the response (default: all cores)."},
-        {DirectCode, "direct", "",
+        {"threads", 'j', "N", "Threads that evaluate the response (default: all cores)."},
+        {"direct", '\0', "",
          "Evaluate every sample in 80 bits, none decided by its float64 estimate; the same picture, "
          "for comparison."},
-        {'h', "help", "", "Show this help."},
+        {"help", 'h', "", "Show this help."},
     };
     return options;
 }
@@ -89,7 +71,7 @@ std::string HelpText(const std::string& program)
                        "Draws the amplitude response of a filter cascade on the qsplot chart and saves the "
                        "picture.\n\nOptions:\n";
     for (const auto& option : Options()) {
-        std::string names = (HasShortName(option.shortName) ? "  -" + std::string(1, option.shortName) + ", --" : "      --") +
+        std::string names = (option.shortName != '\0' ? "  -" + std::string(1, option.shortName) + ", --" : "      --") +
                             std::string(option.longName);
         if (!option.valueName.empty()) names += " <" + std::string(option.valueName) + ">";
         // The help starts in column 23, on a line of its own after a longer name.
@@ -145,88 +127,22 @@ std::optional<std::int32_t> ColourIndexOf(std::string_view text)
 
 UsageError Usage(const std::string& what) { return {what + " (see qsplot-render --help)"}; }
 
-// The command line split into options with their values and stage files.
-struct SplitArguments {
-    std::vector<std::pair<char, std::string>> options;  // by short name, in order
-    std::vector<std::string> files;
-};
-
-template <typename Key>
-const Option* FindOption(Key key, Key Option::*field)
-{
-    const auto found = std::ranges::find(Options(), key, field);
-    return found == Options().end() ? nullptr : &*found;
-}
-
-std::variant<SplitArguments, UsageError> Split(std::span<const std::string> arguments)
-{
-    SplitArguments split;
-    bool optionsEnded = false;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            split.files.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        // "--name", "--name=value", "--name value"; "-x", "-xvalue", "-x value", "-dh".
-        const bool isLong = argument.starts_with("--");
-        std::size_t at = isLong ? 2 : 1;
-        while (at < argument.size()) {
-            const Option* option = nullptr;
-            std::optional<std::string> value;
-            if (isLong) {
-                const auto equals = argument.find('=', at);
-                option = FindOption(std::string_view(argument).substr(at, equals - at), &Option::longName);
-                if (equals != std::string::npos) value = argument.substr(equals + 1);
-                at = argument.size();
-            } else {
-                const char code = argument[at++];
-                option = HasShortName(code) ? FindOption(code, &Option::shortName) : nullptr;
-                if (option && !option->valueName.empty() && at < argument.size()) {
-                    value = argument.substr(at);
-                    at = argument.size();
-                }
-            }
-            if (!option) return Usage("unknown option '" + argument + "'");
-            if (option->valueName.empty()) {
-                if (value) return Usage("option '" + argument + "' takes no value");
-                split.options.emplace_back(option->shortName, "");
-                continue;
-            }
-            if (!value) {
-                if (++i == arguments.size()) return Usage("option '" + argument + "' needs a value");
-                value = arguments[i];
-            }
-            split.options.emplace_back(option->shortName, *value);
-        }
-    }
-    return split;
-}
-
-std::optional<UsageError> ApplyOption(char name, const std::string& value, RenderOptions& options)
+std::optional<UsageError> ApplyOption(std::string_view name, const std::string& value, RenderOptions& options)
 {
     auto& request = options.request;
-    switch (name) {
-    case 'd': request.mode = 1; return std::nullopt;
-    case 'f': {
+    if (name == "decimation") {
+        request.mode = 1;
+    } else if (name == "flat") {
         const auto stage = ToInt(value);
         if (!stage || *stage < 1 || *stage > MaxStages) {
             return Usage("a flat stage is a number from 1 to " + std::to_string(MaxStages));
         }
         request.stageFlat[static_cast<std::size_t>(*stage - 1)] = true;
-        return std::nullopt;
-    }
-    case 'c': {
+    } else if (name == "colour") {
         const auto index = ColourIndexOf(value);
         if (!index) return Usage("unknown colour '" + value + "'");
         request.colourIndex = *index;
-        return std::nullopt;
-    }
-    case 'o': {
+    } else if (name == "output") {
         if (value.empty()) return Usage("the output name is empty");
         if (HasStageFileExtension(value)) {
             return Usage("the output '" + value + "' ends in .efc, the extension of stage files, which are never written");
@@ -234,62 +150,50 @@ std::optional<UsageError> ApplyOption(char name, const std::string& value, Rende
         const auto format = PictureFormatOf(value);
         if (!format) return Usage("the output '" + value + "' must end in .bmp or .png (in any case)");
         options.picture = OutputTarget{value, *format};
-        return std::nullopt;
-    }
-    case OntoCode: options.onto = value; return std::nullopt;
-    case DirectCode: options.direct = true; return std::nullopt;
-    case DataCode: {
+    } else if (name == "onto") {
+        options.onto = value;
+    } else if (name == "direct") {
+        options.direct = true;
+    } else if (name == "data") {
         if (value.empty()) return Usage("the data file name is empty");
         if (HasStageFileExtension(value)) {
             return Usage("the data file '" + value + "' ends in .efc, the extension of stage files, which are never written");
         }
         options.data = value;
-        return std::nullopt;
-    }
-    case BandsCode: {
+    } else if (name == "bands") {
         const auto edge = ToReal(value);
         if (!edge || !(*edge > SmallestPassEdgeFs && *edge < LargestPassEdgeFs)) {
             return Usage("the pass-band edge of --bands is a frequency in fs above 0 and below 0.5, not '" + value + "'");
         }
         options.bandEdgeFs = *edge;
-        return std::nullopt;
-    }
-    case BandsJsonCode: {
+    } else if (name == "bands-json") {
         if (value.empty()) return Usage("the name of the band figures' file is empty");
         if (HasStageFileExtension(value)) {
             return Usage("the band figures' file '" + value +
                          "' ends in .efc, the extension of stage files, which are never written");
         }
         options.bandsJson = value;
-        return std::nullopt;
-    }
-    case MaxRippleCode: {
+    } else if (name == "max-ripple") {
         const auto limit = ToReal(value);
         if (!limit || *limit < 0) return Usage("the ripple limit of --max-ripple is a number of dB from 0 up, not '" + value + "'");
         options.bandLimits.maxRippleDb = *limit;
-        return std::nullopt;
-    }
-    case MinRejectionCode: {
+    } else if (name == "min-rejection") {
         const auto limit = ToReal(value);
         if (!limit) return Usage("the rejection limit of --min-rejection is a number of dB, not '" + value + "'");
         options.bandLimits.minRejectionDb = *limit;
-        return std::nullopt;
-    }
-    case 'j': {
+    } else if (name == "threads") {
         const auto count = ToInt(value);
         if (!count || *count < 1) return Usage("the thread count is a number from 1 up");
         options.threads = *count;
-        return std::nullopt;
     }
-    default: return std::nullopt;  // -m is read with the stage files
-    }
+    return std::nullopt;  // --multiple is read with the stage files
 }
 
-std::optional<int> FactorOf(const SplitArguments& split)
+std::optional<int> FactorOf(const SplitCommandLine& split)
 {
-    std::optional<int> factor = 2 << std::min<std::size_t>(split.files.size() - 1, 3);
+    std::optional<int> factor = 2 << std::min<std::size_t>(split.operands.size() - 1, 3);
     for (const auto& [name, value] : split.options) {
-        if (name == 'm') factor = ToInt(value);
+        if (name == "multiple") factor = ToInt(value);
     }
     return factor;
 }
@@ -313,31 +217,31 @@ std::vector<NamedOutput> OutputsOf(const RenderOptions& options)
 
 ParsedArguments ParseRenderArguments(std::span<const std::string> arguments)
 {
-    const auto splitOrError = Split(arguments);
-    if (const auto* usage = std::get_if<UsageError>(&splitOrError)) return *usage;
-    const auto& split = std::get<SplitArguments>(splitOrError);
-    if (std::ranges::any_of(split.options, [](const auto& option) { return option.first == 'h'; })) {
+    const auto splitOrError = SplitArguments(arguments, Options());
+    if (const auto* usage = std::get_if<UsageError>(&splitOrError)) return Usage(usage->message);
+    const auto& split = std::get<SplitCommandLine>(splitOrError);
+    if (split.Has("help")) {
         return HelpRequested{HelpText(arguments.empty() ? "qsplot-render" : arguments[0])};
     }
 
     RenderOptions options;
     options.threads = AvailableCores();
     auto& request = options.request;
-    if (split.files.empty()) return Usage("no stage file given");
+    if (split.operands.empty()) return Usage("no stage file given");
 
     const auto factor = FactorOf(split);
     const auto chosen = factor ? MultipleOf(*factor) : std::nullopt;
     if (!chosen) return Usage("the rate change must be 16, 8, 4 or 2");
     request.multiple = *chosen;
     const auto stages = static_cast<std::size_t>(ProfileOf(request.multiple).stagesInUse);
-    if (split.files.size() > static_cast<std::size_t>(MaxStages)) {
+    if (split.operands.size() > static_cast<std::size_t>(MaxStages)) {
         return Usage("a cascade has at most " + std::to_string(MaxStages) + " stages, one stage file each");
     }
-    if (split.files.size() > stages) {
+    if (split.operands.size() > stages) {
         return Usage("rate change " + std::to_string(*factor) + " takes " + std::to_string(stages) +
                      " stage file(s)");
     }
-    std::ranges::copy(split.files, request.stagePaths.begin());
+    std::ranges::copy(split.operands, request.stagePaths.begin());
 
     for (const auto& [name, value] : split.options) {
         if (const auto usage = ApplyOption(name, value, options)) return *usage;

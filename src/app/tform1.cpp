@@ -341,7 +341,7 @@ void TForm1::RadioGroup1Click()
 {
     const int mode = RadioGroup1->ItemIndex();
     if (mode != rememberedMode_) {
-        if (std::ranges::any_of(stageRows_, [](const StageRow& row) { return !row.path->text().isEmpty(); })) {
+        if (std::ranges::any_of(stagePaths_, [](const std::string& path) { return !path.empty(); })) {
             dialogs_->ShowMessage(ClearPathsNotice);
             for (std::size_t s = 0; s < stagePaths_.size(); ++s) SetStagePath(s, {});
         }
@@ -361,13 +361,6 @@ void TForm1::SetStagePath(std::size_t stage, const std::string& path)
 {
     stagePaths_[stage] = path;
     stageRows_[stage].path->setText(QFile::decodeName(path.c_str()));
-}
-
-// What the path box holds: the bytes it was given, while it shows them.
-std::string TForm1::StagePath(std::size_t stage) const
-{
-    const QString shown = stageRows_[stage].path->text();
-    return shown == QFile::decodeName(stagePaths_[stage].c_str()) ? stagePaths_[stage] : QFile::encodeName(shown).toStdString();
 }
 
 // As the dialog takes a chosen file, given by its full path: into the stage's path box, and the
@@ -487,7 +480,7 @@ DrawRequest TForm1::ReadDrawRequest() const
     request.mode = RadioGroup1->ItemIndex();
     request.multiple = RadioGroup2->ItemIndex();
     for (std::size_t s = 0; s < stageRows_.size(); ++s) {
-        request.stagePaths[s] = StagePath(s);
+        request.stagePaths[s] = stagePaths_[s];
         request.stageFlat[s] = stageRows_[s].flat->isChecked();
     }
     request.colourIndex = ColourIndex();

@@ -100,6 +100,9 @@ public:
     void TakeStageFiles(const std::vector<std::string>& files);
     // Puts the picture, if there is one, on the clipboard (Ctrl+C, or Copy on the chart).
     void CopyChart();
+    // Stage `stage`'s path box (0: stage 1) shows and holds `path`, the bytes the system names
+    // the file by: what choosing it sets, without moving the working directory.
+    void SetStagePath(std::size_t stage, const std::string& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -128,8 +131,6 @@ private:
     void RunHandler(const std::function<void()>& handler);
     void ApplyStageEnableTable(int multiple);
     void ChooseStageFile(int stage);
-    void SetStagePath(std::size_t stage, const std::string& path);
-    std::string StagePath(std::size_t stage) const;
     void TakeStageFile(std::size_t stage, const std::string& path);
     bool TakeStageFileList(const std::vector<std::string>& files);
     void AcceptLocalFiles(QDropEvent& event) const;
@@ -142,8 +143,8 @@ private:
     DialogMessages messages_;
     ChartPicture picture_;
     QWidget* client_;
-    // The files the path boxes were given, as the system names them: a name that is not UTF-8
-    // is shown as well as its characters allow, and still opened by its own bytes.
+    // The files the path boxes show, as the system names them: a name that is not UTF-8 is
+    // shown as well as its characters allow, and still opened by its own bytes.
     std::array<std::string, MaxStages> stagePaths_;
     std::string workingFolder_;  // as last set, to name it even when it is gone
     int rememberedMode_ = 0;

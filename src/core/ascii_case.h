@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/file_path.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -14,6 +16,13 @@ inline std::string AsciiLowercase(std::string_view text)
     std::string lower(text);
     std::ranges::transform(lower, lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return lower;
+}
+
+// Whether the file name of `path` (after its last "/") ends in `extension` (".npy", say),
+// whatever the case of its ASCII letters.
+inline bool HasExtensionInAnyCase(std::string_view path, std::string_view extension)
+{
+    return AsciiLowercase(FileNameOf(path)).ends_with(extension);
 }
 
 }  // namespace qsplot

@@ -30,6 +30,8 @@ std::string FixedText(long double value, int decimals)
 
 std::string ExactText(long double value) { return CharsOf(value); }
 
+std::string SignificantText(long double value, int digits) { return CharsOf(value, std::chars_format::general, digits); }
+
 std::string ScientificText(long double value) { return CharsOf(value, std::chars_format::scientific, 20); }
 
 }  // namespace qsplot

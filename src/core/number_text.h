@@ -13,6 +13,9 @@ std::string FixedText(long double value, int decimals);
 // The shortest text that reads back to the same extended value.
 std::string ExactText(long double value);
 
+// As printf's "%.*Lg" in the C locale: `digits` significant digits, trailing zeros dropped.
+std::string SignificantText(long double value, int digits);
+
 // As printf's "%.20Le" in the C locale: 21 significant digits, which tell every 64-bit
 // significand apart, so the text reads back to the same extended value.
 std::string ScientificText(long double value);

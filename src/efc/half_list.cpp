@@ -1,22 +1,15 @@
 #include "efc/half_list.h"
 
+#include "core/number_text.h"
 #include "core/stage_limits.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numeric>
 
 namespace qsplot {
 
 namespace {
-
-std::string Shown(long double value, int digits)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*Lg", digits, value);
-    return text;
-}
 
 // "h(0) .. h(30)", or "h(0)" for a list of one.
 std::string ListRange(const char* list, std::size_t length)
@@ -72,7 +65,7 @@ public:
                     ListRange(list_, values_.size()) + " (" + form_ + ")";
         if (settings_.scale) {
             if (auto refusal = DivideByScale(*settings_.scale)) return *refusal;
-            half.note += ", divided by " + Shown(*settings_.scale, 17);
+            half.note += ", divided by " + SignificantText(*settings_.scale, 17);
         }
         if (settings_.half) {
             half.coefficients = std::move(values_);
@@ -86,7 +79,7 @@ public:
             // A gain that is not 0 is no smaller than the rounding of the largest tap, so every
             // quotient stays finite.
             for (auto& c : half.coefficients) c /= gain;
-            half.note += ", scaled to unit gain at 0 Hz (divided by " + Shown(gain, 17) + ")";
+            half.note += ", scaled to unit gain at 0 Hz (divided by " + SignificantText(gain, 17) + ")";
         }
         return half;
     }
@@ -126,7 +119,7 @@ private:
         for (std::size_t i = 0; i < values_.size(); ++i) {
             values_[i] /= scale;
             if (!std::isfinite(values_[i])) {
-                return Refuse(std::string(list_) + "(" + std::to_string(i) + ") divided by the scale " + Shown(scale, 17) +
+                return Refuse(std::string(list_) + "(" + std::to_string(i) + ") divided by the scale " + SignificantText(scale, 17) +
                               " is too large for the extended format");
             }
         }
@@ -143,17 +136,17 @@ private:
         if (relative > settings_.tolerance) {
             const std::size_t before = centre - worst.distance;
             const std::size_t after = centre + worst.distance;
-            return Refuse("not symmetric: h(" + std::to_string(before) + ") = " + Shown(values_[before], 17) + " and h(" +
-                          std::to_string(after) + ") = " + Shown(values_[after], 17) + " differ by " +
-                          Shown(worst.difference, 3) + ", " + Shown(relative, 3) +
-                          " of the largest tap, beyond the tolerance " + Shown(settings_.tolerance, 3) + " (--tolerance)");
+            return Refuse("not symmetric: h(" + std::to_string(before) + ") = " + SignificantText(values_[before], 17) + " and h(" +
+                          std::to_string(after) + ") = " + SignificantText(values_[after], 17) + " differ by " +
+                          SignificantText(worst.difference, 3) + ", " + SignificantText(relative, 3) +
+                          " of the largest tap, beyond the tolerance " + SignificantText(settings_.tolerance, 3) + " (--tolerance)");
         }
         half.coefficients.resize(centre + 1);
         for (std::size_t n = 0; n <= centre; ++n) {
             half.coefficients[n] = std::midpoint(values_[centre - n], values_[centre + n]);
         }
         half.note += relative == 0 ? ", symmetric"
-                                   : ", symmetric within " + Shown(relative, 2) + " of the largest tap, c(n) the mean of h(" +
+                                   : ", symmetric within " + SignificantText(relative, 2) + " of the largest tap, c(n) the mean of h(" +
                                          std::to_string(centre) + " - n) and h(" + std::to_string(centre) + " + n)";
         return std::nullopt;
     }

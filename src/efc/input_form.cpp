@@ -1,26 +1,16 @@
 #include "efc/input_form.h"
 
 #include "core/ascii_case.h"
-#include "core/file_path.h"
 #include "efc/coe_taps.h"
 #include "efc/npy_taps.h"
 #include "efc/text_taps.h"
 
 namespace qsplot {
 
-namespace {
-
-bool HasExtension(const std::string& path, std::string_view extension)
-{
-    return AsciiLowercase(FileNameOf(path)).ends_with(extension);
-}
-
-}  // namespace
-
 InputForm InputFormOf(const std::string& path, std::string_view bytes)
 {
-    if (bytes.starts_with(NpyMagic) || HasExtension(path, ".npy")) return InputForm::NumPy;
-    if (HasExtension(path, ".coe") || LooksLikeCoe(bytes)) return InputForm::Coe;
+    if (bytes.starts_with(NpyMagic) || HasExtensionInAnyCase(path, ".npy")) return InputForm::NumPy;
+    if (HasExtensionInAnyCase(path, ".coe") || LooksLikeCoe(bytes)) return InputForm::Coe;
     return InputForm::Text;
 }
 

@@ -19,13 +19,6 @@ namespace {
 
 using namespace qsplot;
 
-// Every line on stderr is one line a terminal shows as it stands.
-void PrintError(const std::string& text)
-{
-    const std::string line = TerminalSafe(text) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
 int Run(int argc, char** argv)
 {
     // The system's reasons in messages come in the user's language, as qsplot-render's do; the
@@ -40,10 +33,10 @@ int Run(int argc, char** argv)
         return ExitDone;
     }
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-        PrintError("qsplot-efc: " + usage->message);
+        PrintTerminalLine("qsplot-efc: " + usage->message);
         return ExitUsage;
     }
-    return ConvertFilter(std::get<EfcOptions>(parsed), UserDecimalSeparator(), PrintError);
+    return ConvertFilter(std::get<EfcOptions>(parsed), UserDecimalSeparator(), PrintTerminalLine);
 }
 
 }  // namespace
@@ -53,7 +46,7 @@ int main(int argc, char** argv)
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
-        PrintError("qsplot-efc: " + ErrorDisplayText(std::string(OutOfMemoryMessage)));
+        PrintTerminalLine("qsplot-efc: " + ErrorDisplayText(std::string(OutOfMemoryMessage)));
         return ExitPlatformError;
     }
 }

@@ -1,6 +1,7 @@
 #include "output/terminal_text.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace qsplot {
 
@@ -56,6 +57,12 @@ std::string TerminalSafe(std::string_view text)
         text.remove_prefix(taken);
     }
     return out;
+}
+
+void PrintTerminalLine(std::string_view text)
+{
+    const std::string line = TerminalSafe(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }  // namespace qsplot

@@ -10,4 +10,8 @@ namespace qsplot {
 // neither drive the terminal nor break the line.
 std::string TerminalSafe(std::string_view text);
 
+// Writes the text to standard error as one such line: how qsplot's command-line programs
+// give every message.
+void PrintTerminalLine(std::string_view text);
+
 }  // namespace qsplot

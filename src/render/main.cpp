@@ -30,16 +30,9 @@ namespace {
 
 using namespace qsplot;
 
-// Every line on stderr is one line a terminal shows as it stands.
-void PrintError(std::string_view text)
-{
-    const std::string line = TerminalSafe(text) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
 class TerminalMessages final : public MessageDisplay {
 public:
-    void Show(std::string_view message) override { PrintError(message); }
+    void Show(std::string_view message) override { PrintTerminalLine(message); }
 };
 
 // A headless tool keeps its terminal for its own messages; a fatal one (Qt cannot start)
@@ -47,13 +40,13 @@ public:
 void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type != QtFatalMsg) return;
-    PrintError("qsplot-render: " + message.simplified().toStdString());
+    PrintTerminalLine("qsplot-render: " + message.simplified().toStdString());
     std::_Exit(ExitPlatformError);
 }
 
 int PrintUsageError(const UsageError& usage)
 {
-    PrintError("qsplot-render: " + usage.message);
+    PrintTerminalLine("qsplot-render: " + usage.message);
     return ExitUsage;
 }
 
@@ -152,7 +145,7 @@ int WriteOutputs(const RenderOptions& options, const Drawing& drawing, const std
                 outputs.size() == 1 ? ""
                                     : "qsplot-render: " + Listed(std::span(outputs).subspan(i, 1)) + " not written" +
                                           (written.empty() ? "" : " (" + Listed(written) + ")") + ": ";
-            PrintError(which + ErrorDisplayText(error.message()));
+            PrintTerminalLine(which + ErrorDisplayText(error.message()));
             return ExitPlatformError;
         }
     }
@@ -168,7 +161,7 @@ int Render(const RenderOptions& options, const ProtectedFiles& stages)
         LoadChartFont();  // before the stage files take descriptors a font file may need
         if (options.onto) {
             if (const auto refusal = LoadChartPicture(drawing.picture, *options.onto)) {
-                PrintError("qsplot-render: the picture '" + *options.onto + "' " + refusal->reason);
+                PrintTerminalLine("qsplot-render: the picture '" + *options.onto + "' " + refusal->reason);
                 return refusal->unreadable ? ExitPlatformError : ExitRefused;
             }
         }
@@ -181,12 +174,12 @@ int Render(const RenderOptions& options, const ProtectedFiles& stages)
         }
         if (measured) bands = MeasureBandFigures(options, drawing);
     } catch (const PlatformError& error) {
-        PrintError(ErrorDisplayText(error.message()));
+        PrintTerminalLine(ErrorDisplayText(error.message()));
         return ExitPlatformError;
     }
     if (const int written = WriteOutputs(options, drawing, bands, stages); written != ExitDone) return written;
     if (!bands || bands->unmet.empty()) return ExitDone;
-    for (const auto& sentence : bands->unmet) PrintError("qsplot-render: " + sentence);
+    for (const auto& sentence : bands->unmet) PrintTerminalLine("qsplot-render: " + sentence);
     return ExitLimitNotMet;
 }
 
@@ -219,7 +212,7 @@ int main(int argc, char** argv)
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
-        PrintError(ErrorDisplayText(std::string(OutOfMemoryMessage)));
+        PrintTerminalLine(ErrorDisplayText(std::string(OutOfMemoryMessage)));
         return ExitPlatformError;
     }
 }

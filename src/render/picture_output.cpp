@@ -2,7 +2,6 @@
 
 #include "core/ascii_case.h"
 #include "core/file_path.h"
-#include "output/output_file.h"
 
 namespace qsplot {
 
@@ -17,12 +16,6 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& path)
     return std::nullopt;
 }
 
-bool HasStageFileExtension(const std::string& path) { return AsciiLowercase(FileNameOf(path)).ends_with(".efc"); }
-
-std::optional<std::string> SaveRenderedPicture(const ChartRaster& raster, const OutputTarget& target,
-                                               const ProtectedFiles& never)
-{
-    return WriteOutputFile(EncodePicture(raster.Image(), target.format), target.path, never);
-}
+bool HasStageFileExtension(const std::string& path) { return HasExtensionInAnyCase(path, ".efc"); }
 
 }  // namespace qsplot

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "chart/chart_export.h"
-#include "chart/chart_raster.h"
-#include "output/protected_files.h"
 
 #include <optional>
 #include <string>
@@ -21,10 +19,5 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& path);
 
 // True for a name ending in ".efc", in any case: the extension of stage files, never written.
 bool HasStageFileExtension(const std::string& path);
-
-// Saves the picture in its format, as WriteOutputFile writes it: nothing, or the file of `never`
-// the output turned out to be (nothing written).
-[[nodiscard]] std::optional<std::string> SaveRenderedPicture(const ChartRaster& raster, const OutputTarget& target,
-                                                             const ProtectedFiles& never);
 
 }  // namespace qsplot

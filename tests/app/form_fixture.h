@@ -100,7 +100,7 @@ protected:
     {
         SelectMultiple(0);
         const char* const names[] = {"hb64_2fs.efc", "hb20_4fs.efc", "hb12_8fs.efc", "hb10_16fs.efc"};
-        for (std::size_t s = 0; s < form->StageRows().size(); ++s) form->StageRows()[s].path->setText(Example(names[s]));
+        for (std::size_t s = 0; s < form->StageRows().size(); ++s) form->SetStagePath(s, Example(names[s]).toStdString());
         form->ComboBox1->setCurrentIndex(1);
     }
     void Choose(QPushButton* button, const std::optional<QString>& answer)

@@ -119,7 +119,7 @@ TEST_F(TForm1KeyboardTest, ArrowKeysMoveTheSelectionAndRunTheHandlerAsAClickDoes
     }
 
     // The mode's handler asks before it empties the paths, as it does for a click.
-    form->Edit1->setText("/filters/stage1.efc");
+    form->SetStagePath(0, "/filters/stage1.efc");
     form->RadioGroup1->Item(0)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form->RadioGroup1->Item(0), Qt::Key_Down);
     EXPECT_EQ(form->RadioGroup1->ItemIndex(), 1);

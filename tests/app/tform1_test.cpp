@@ -143,13 +143,13 @@ TEST_F(TForm1Test, AScreenReaderTellsTheWindowTheStagesAndTheChartApart)
     EXPECT_EQ(role(form->Image1), QAccessible::Graphic);
     EXPECT_EQ(name(form->Image1), "response chart, no picture");
     SelectMultiple(2);
-    form->Edit1->setText(Example("hb64_2fs.efc"));
-    form->Edit2->setText(Example("hb20_4fs.efc"));
+    form->SetStagePath(0, Example("hb64_2fs.efc").toStdString());
+    form->SetStagePath(1, Example("hb20_4fs.efc").toStdString());
     form->Button11->click();
     EXPECT_EQ(name(form->Image1), "response chart, x4 interpolation");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(form->Image1)->text(QAccessible::Description),
               "1stStage : " + Example("hb64_2fs.efc") + "\n2ndStage : " + Example("hb20_4fs.efc"));
-    form->Edit2->clear();
+    form->SetStagePath(1, "");
     form->Button11->click();  // cleared, then refused
     EXPECT_EQ(name(form->Image1), "response chart, blank");
 }
@@ -173,7 +173,7 @@ TEST_F(TForm1Test, TheMultipleEnablesExactlyTheStagesInUseAndKeepsTheirState)
     }
 
     SelectMultiple(0);
-    form->Edit4->setText("/filters/stage4.efc");
+    form->SetStagePath(3, "/filters/stage4.efc");
     form->CheckBox4->setChecked(true);
     SelectMultiple(1);
     EXPECT_FALSE(form->Edit4->isEnabled());
@@ -211,7 +211,7 @@ TEST_F(TForm1Test, ChangingTheModeEmptiesThePathsAfterTheNoticeAndRelabels)
 
     // The only path belongs to a stage the multiple no longer uses.
     SelectMultiple(0);
-    form->Edit4->setText("/filters/stage4.efc");
+    form->SetStagePath(3, "/filters/stage4.efc");
     form->CheckBox4->setChecked(true);
     form->CheckBox5->setChecked(false);
     form->ComboBox1->setCurrentIndex(2);
@@ -296,7 +296,7 @@ TEST_F(TForm1Test, DrawPaintsTheChartAndShowsEachKindOfFailureInItsBox)
 
     // The command's own message in the plain box; the picture is cleared first.
     SelectMultiple(2);
-    form->Edit2->clear();
+    form->SetStagePath(1, "");
     form->Button11->click();
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{"指定されていないファイルがあります。"});
     EXPECT_EQ(dialogs.cursorsAtBoxes, std::vector<std::optional<Qt::CursorShape>>{Qt::WaitCursor});
@@ -304,7 +304,7 @@ TEST_F(TForm1Test, DrawPaintsTheChartAndShowsEachKindOfFailureInItsBox)
     EXPECT_EQ(form->Picture().Existing()->Pixel(130, 100), White);
 
     // A platform error in the error box, with its full stop.
-    form->Edit2->setText(QString::fromStdString((startFolder / "missing.efc").string()));
+    form->SetStagePath(1, (startFolder / "missing.efc").string());
     form->Button11->click();
     EXPECT_EQ(dialogs.errors, std::vector<std::string>{"ファイルが見つかりません."});
     EXPECT_EQ(dialogs.messages.size(), 1u);
@@ -385,7 +385,7 @@ TEST_F(TForm1Test, AFailedSaveShowsItsErrorAndTheWindowGoesOn)
     EXPECT_EQ(dialogs.errors[1], "ストリームへの書き込みエラー.");
 
     fs::remove(startFolder / "qsPlot.bmp");
-    form->Edit1->setText(QString::fromStdString(startFolder.Write("flat.efc", Efc("0", "zero", "1", {"1"}))));
+    form->SetStagePath(0, startFolder.Write("flat.efc", Efc("0", "zero", "1", {"1"})));
     form->Button11->click();
     form->Button12->click();
     EXPECT_EQ(dialogs.errors.size(), 2u);
@@ -408,8 +408,8 @@ TEST_F(TForm1Test, SaveNeitherWritesOverAStageFileNorLosesTheOldPicture)
     const std::string stageText = Efc("0", "zero", "1", {"1"});
     const auto stage = startFolder.Write("hb.efc", stageText);
     const auto unused = startFolder.Write("unused.efc", stageText);
-    form->Edit1->setText(QString::fromStdString(stage));
-    form->Edit3->setText(QString::fromStdString(unused));  // not in use at x2, a stage file all the same
+    form->SetStagePath(0, stage);
+    form->SetStagePath(2, unused);  // not in use at x2, a stage file all the same
     form->Button11->click();
     const auto saved = startFolder / "qsPlot.bmp";
     for (const auto& [link, named] : {std::pair{"hb.efc", stage}, {"unused.efc", unused}}) {

@@ -47,7 +47,7 @@ protected:
 
     void Save(const std::string& path, PictureFormat format = PictureFormat::Bitmap)
     {
-        EXPECT_EQ(SaveRenderedPicture(raster_, {path, format}, {}), std::nullopt);
+        EXPECT_EQ(WriteOutputFile(EncodePicture(raster_.Image(), format), path, {}), std::nullopt);
     }
     std::string Bitmap() const { return AsText(EncodeBitmap(raster_.Image())); }
     std::vector<std::string> Names() const

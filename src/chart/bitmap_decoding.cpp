@@ -1,12 +1,10 @@
 #include "chart/bitmap_decoding.h"
 
+#include "chart/bitmap_layout.h"
+
 namespace qsplot {
 
 namespace {
-
-constexpr std::size_t HeadersSize = 54;  // file header and the 40-byte info header
-constexpr std::uint32_t InfoHeaderSize = 40;
-constexpr std::uint16_t BitsPerPixel = 24;
 
 std::uint32_t LittleEndian(std::span<const std::uint8_t> bytes, std::size_t offset, int size)
 {
@@ -27,11 +25,11 @@ struct InfoHeader {
 // Why the header describes another kind of bitmap than qsplot writes, if it does.
 std::optional<std::string> KindRefusal(const InfoHeader& info)
 {
-    if (info.size != InfoHeaderSize) {
+    if (info.size != BitmapInfoHeaderSize) {
         return "is a BMP with a " + std::to_string(info.size) + "-byte info header; qsplot writes 40 bytes";
     }
     if (info.planes != 1) return "is a BMP of " + std::to_string(info.planes) + " planes; qsplot writes one";
-    if (info.bitsPerPixel != BitsPerPixel) {
+    if (info.bitsPerPixel != BitmapBitsPerPixel) {
         return "is a " + std::to_string(info.bitsPerPixel) + "-bit BMP; qsplot writes 24 bits per pixel";
     }
     if (info.compression != 0) return "is a compressed BMP; qsplot writes none";
@@ -46,7 +44,7 @@ bool LooksLikeBitmap(std::span<const std::uint8_t> file) { return file.size() >=
 std::optional<std::string> DecodeChartBitmap(std::span<const std::uint8_t> file, const PixelGrid& grid)
 {
     if (!LooksLikeBitmap(file)) return "is not a BMP picture";
-    if (file.size() < HeadersSize) {
+    if (file.size() < BitmapHeadersSize) {
         return "is cut short: " + std::to_string(file.size()) + " bytes, less than the headers of a BMP";
     }
     const std::uint32_t promised = LittleEndian(file, 2, 4);
@@ -60,9 +58,9 @@ std::optional<std::string> DecodeChartBitmap(std::span<const std::uint8_t> file,
     if (auto refusal = KindRefusal(info)) return refusal;
     if (info.width != grid.width || info.height != grid.height) return SizeRefusal(info.width, info.height, grid);
 
-    const std::size_t rowBytes = (static_cast<std::size_t>(grid.width) * 3 + 3) / 4 * 4;
+    const std::size_t rowBytes = BitmapRowBytes(grid.width);
     const std::size_t pixelsEnd = std::size_t{pixelsAt} + rowBytes * static_cast<std::size_t>(grid.height);
-    if (pixelsAt < HeadersSize || promised < pixelsEnd) {
+    if (pixelsAt < BitmapHeadersSize || promised < pixelsEnd) {
         return "is damaged: its header promises " + std::to_string(promised) + " bytes, too few for its pixels";
     }
     if (file.size() < promised) {

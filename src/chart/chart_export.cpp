@@ -1,5 +1,6 @@
 #include "chart/chart_export.h"
 
+#include "chart/bitmap_layout.h"
 #include "core/platform_error.h"
 #include "output/checked_write.h"
 #include "output/output_file.h"
@@ -15,9 +16,6 @@ namespace qsplot {
 
 namespace {
 
-constexpr std::uint32_t FileHeaderSize = 14;
-constexpr std::uint32_t InfoHeaderSize = 40;
-constexpr std::uint16_t BitsPerPixel = 24;
 constexpr std::uint32_t PixelsPerMetre = 3780;  // 96 dpi
 
 void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
@@ -25,7 +23,6 @@ void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int by
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-std::uint32_t RowBytes(int width) { return (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4; }
 
 std::vector<std::uint8_t> EncodePng(const QImage& image)
 {
@@ -43,21 +40,22 @@ std::vector<std::uint8_t> EncodeBitmap(const QImage& image)
 {
     const int width = image.width();
     const int height = image.height();
-    const std::uint32_t pixelBytes = RowBytes(width) * static_cast<std::uint32_t>(height);
+    const auto rowBytes = static_cast<std::uint32_t>(BitmapRowBytes(width));
+    const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(height);
     std::vector<std::uint8_t> out;
-    out.reserve(FileHeaderSize + InfoHeaderSize + pixelBytes);
+    out.reserve(BitmapHeadersSize + pixelBytes);
 
     out.push_back('B');
     out.push_back('M');
-    PutLittleEndian(out, FileHeaderSize + InfoHeaderSize + pixelBytes, 4);
+    PutLittleEndian(out, BitmapHeadersSize + pixelBytes, 4);
     PutLittleEndian(out, 0, 4);  // reserved
-    PutLittleEndian(out, FileHeaderSize + InfoHeaderSize, 4);
+    PutLittleEndian(out, BitmapHeadersSize, 4);
 
-    PutLittleEndian(out, InfoHeaderSize, 4);
+    PutLittleEndian(out, BitmapInfoHeaderSize, 4);
     PutLittleEndian(out, static_cast<std::uint32_t>(width), 4);
     PutLittleEndian(out, static_cast<std::uint32_t>(height), 4);  // positive: bottom row first
     PutLittleEndian(out, 1, 2);                                   // planes
-    PutLittleEndian(out, BitsPerPixel, 2);
+    PutLittleEndian(out, BitmapBitsPerPixel, 2);
     PutLittleEndian(out, 0, 4);  // no compression
     PutLittleEndian(out, pixelBytes, 4);
     PutLittleEndian(out, PixelsPerMetre, 4);
@@ -69,7 +67,7 @@ std::vector<std::uint8_t> EncodeBitmap(const QImage& image)
     const std::size_t headers = out.size();
     out.resize(headers + pixelBytes, 0);
     std::uint8_t* row = out.data() + headers;
-    for (int y = height - 1; y >= 0; --y, row += RowBytes(width)) {
+    for (int y = height - 1; y >= 0; --y, row += rowBytes) {
         const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < width; ++x) {
             row[3 * x] = static_cast<std::uint8_t>(qBlue(pixels[x]));

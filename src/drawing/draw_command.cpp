@@ -82,7 +82,7 @@ DrawOutcome Draw(const DrawRequest& request, ChartPicture& picture, MessageDispl
 
     auto files = OpenStageFiles(paths);
     auto readers = LineReadersOf(files);
-    const auto reading =
+    auto reading =
         ReadStageFilters(readers, std::span(request.stageFlat).first(stages), settings.decimalSeparator);
     if (const auto* refusal = std::get_if<StageRefusal>(&reading)) {
         messages.Show(RefusalMessage(*refusal));

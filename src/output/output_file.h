@@ -30,7 +30,7 @@ struct WriteOptions {
 // whole content, and keeps its owner and links; so is a writable file in a folder that takes no
 // new names. Symbolic links are written through; devices, FIFOs and standard output are
 // written in place. A file that cannot be opened for writing is refused with the creation
-// error, as is a loop of links. Throws PlatformError with the texts of the bitmap export.
+// error, as is a loop of links. Throws PlatformError with the texts of checked_write.h.
 [[nodiscard]] std::optional<std::string> WriteOutputFile(std::span<const std::uint8_t> bytes, const std::string& path,
                                                          const ProtectedFiles& never, const WriteOptions& options = {});
 

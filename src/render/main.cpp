@@ -73,12 +73,10 @@ std::optional<UsageError> RefusedOutput(const RenderOptions& options, const Prot
     for (auto a = outputs.begin(); a != outputs.end(); ++a) {
         for (auto b = a + 1; b != outputs.end(); ++b) {
             if (!LandInOneFile(a->path, b->path)) continue;
-            return UsageError{"the " + std::string(a->what) + " '" + a->path + "' and the " + std::string(b->what) + " '" +
-                              b->path + "' are one file; each output needs its own (see qsplot-render --help)"};
+            return UsageError{a->Named() + " and " + b->Named() + " are one file; each output needs its own (see qsplot-render --help)"};
         }
-        if (options.onto && a->what != "picture" && LandInOneFile(*options.onto, a->path)) {
-            return UsageError{"the " + std::string(a->what) + " '" + a->path + "' is the picture '" + *options.onto +
-                              "' drawn onto, which would be lost (see qsplot-render --help)"};
+        if (options.onto && a->kind != OutputKind::Picture && LandInOneFile(*options.onto, a->path)) {
+            return UsageError{a->Named() + " is the picture '" + *options.onto + "' drawn onto, which would be lost (see qsplot-render --help)"};
         }
     }
     return std::nullopt;
@@ -112,8 +110,8 @@ BandReport MeasureBandFigures(const RenderOptions& options, const Drawing& drawi
 std::vector<std::uint8_t> OutputBytes(const NamedOutput& output, const RenderOptions& options, const Drawing& drawing,
                                       const std::optional<BandReport>& bands)
 {
-    if (output.what == "picture") return EncodePicture(drawing.picture.Existing()->Image(), options.picture->format);
-    const std::string text = output.what == "data" ? ResponseDataText(drawing.levels) : bands->text;
+    if (output.kind == OutputKind::Picture) return EncodePicture(drawing.picture.Existing()->Image(), options.picture->format);
+    const std::string text = output.kind == OutputKind::Data ? ResponseDataText(drawing.levels) : bands->text;
     return {text.begin(), text.end()};
 }
 
@@ -122,9 +120,9 @@ std::string Listed(std::span<const NamedOutput> outputs)
 {
     std::string list;
     for (const auto& output : outputs) {
-        list += std::string(list.empty() ? "" : " and ") + "the " + std::string(output.what) + " '" + output.path + "'";
+        list += (list.empty() ? "" : " and ") + output.Named();
     }
-    return list + (outputs.size() > 1 || outputs.front().plural ? " were" : " was");
+    return list + (outputs.size() > 1 || outputs.front().Plural() ? " were" : " was");
 }
 
 // The outputs, one after the other: when one of several fails, its message says which, and

@@ -206,12 +206,18 @@ std::optional<std::string> BandFiguresOutput(const RenderOptions& options)
     return options.bandsJson.value_or(StandardOutputName);
 }
 
+std::string NamedOutput::Named() const
+{
+    const char* what = kind == OutputKind::Picture ? "picture" : kind == OutputKind::Data ? "data" : "band figures";
+    return "the " + std::string(what) + " '" + path + "'";
+}
+
 std::vector<NamedOutput> OutputsOf(const RenderOptions& options)
 {
     std::vector<NamedOutput> outputs;
-    if (options.picture) outputs.push_back({"picture", options.picture->path});
-    if (options.data) outputs.push_back({"data", *options.data});
-    if (const auto figures = BandFiguresOutput(options)) outputs.push_back({"band figures", *figures, true});
+    if (options.picture) outputs.push_back({OutputKind::Picture, options.picture->path});
+    if (options.data) outputs.push_back({OutputKind::Data, *options.data});
+    if (const auto figures = BandFiguresOutput(options)) outputs.push_back({OutputKind::BandFigures, *figures});
     return outputs;
 }
 

@@ -31,11 +31,16 @@ struct RenderOptions {
 // without --bands.
 std::optional<std::string> BandFiguresOutput(const RenderOptions& options);
 
-// One output of a run, as the messages about it name it.
+enum class OutputKind { Picture, Data, BandFigures };
+
+// One output of a run.
 struct NamedOutput {
-    std::string_view what;  // "picture", "data", "band figures"
-    std::string path;       // as named on the command line, "-" for standard output
-    bool plural = false;    // "were", not "was"
+    OutputKind kind;
+    std::string path;  // as named on the command line, "-" for standard output
+
+    // As messages name it: "the picture 'a.png'", "the band figures '-'".
+    std::string Named() const;
+    bool Plural() const { return kind == OutputKind::BandFigures; }
 };
 
 // Every output of the run, in the order they are written: the picture, the data, the band

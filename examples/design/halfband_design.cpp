@@ -72,15 +72,9 @@ void WriteEfc(const std::filesystem::path& path, const StageDesign& stage)
     std::ofstream out(path, std::ios::binary);
     std::ostringstream beta;
     beta << static_cast<double>(stage.beta);
-    const qsplot::EfcHeader header{
-        .title = "qsplot example: half-band lowpass for a stage clocked at " + std::to_string(stage.clockFs) + " fs",
-        .order = std::to_string(2 * (stage.taps - 1)),
-        .designNote = "design: Kaiser window, beta " + beta.str() + ", cutoff a quarter of the clock, unit gain at 0 Hz",
-        .count = std::to_string(stage.taps),
-        .countNote = qsplot::EfcColumnNote(stage.taps),
-        .separatorLine = std::string(qsplot::EfcSeparatorLine),
-    };
-    out << qsplot::EfcFileText(header, taps, '.');
+    out << qsplot::EfcFileOf(
+        "qsplot example: half-band lowpass for a stage clocked at " + std::to_string(stage.clockFs) + " fs",
+        "design: Kaiser window, beta " + beta.str() + ", cutoff a quarter of the clock, unit gain at 0 Hz", taps, '.');
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 

@@ -21,18 +21,11 @@ struct EfcHeader {
     std::string separatorLine;
 };
 
-// The line under the count in the files qsplot's tools write.
-inline constexpr std::string_view EfcSeparatorLine = "--------";
-
 inline std::string EfcHeaderText(const EfcHeader& header)
 {
     return header.title + "\norder: " + header.order + "\nphase: " + header.phase + "\n" + header.designNote +
            "\ncoefficients: " + header.count + "\n" + header.countNote + "\n" + header.separatorLine + "\n";
 }
-
-// The note under the count of a half list of `count` coefficients (1 or more): which tap comes
-// where.
-std::string EfcColumnNote(std::int32_t count);
 
 // A coefficient line: the value to 21 significant digits, which read back to the same extended
 // value, with `decimalSeparator` as the point; "-" for a negative sign, zero included.
@@ -40,5 +33,10 @@ std::string EfcCoefficientLine(long double coefficient, char decimalSeparator);
 
 // A whole efc file: the header, then one line per coefficient, c(0) first.
 std::string EfcFileText(const EfcHeader& header, std::span<const long double> coefficients, char decimalSeparator);
+
+// The efc file qsplot's tools write of a half list of one or more coefficients, c(0) first:
+// its order, its count and the notes under the count follow from the coefficients.
+std::string EfcFileOf(const std::string& title, const std::string& designNote,
+                      std::span<const long double> coefficients, char decimalSeparator);
 
 }  // namespace qsplot

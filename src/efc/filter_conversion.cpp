@@ -19,16 +19,7 @@ namespace {
 
 std::string EfcTextOf(const std::string& inputName, const HalfList& half, char decimalSeparator)
 {
-    const auto count = static_cast<std::int32_t>(half.coefficients.size());
-    const EfcHeader header{
-        .title = "filter from " + TerminalSafe(FileNameOf(inputName)),
-        .order = std::to_string(2 * (count - 1)),
-        .designNote = half.note,
-        .count = std::to_string(count),
-        .countNote = EfcColumnNote(count),
-        .separatorLine = std::string(EfcSeparatorLine),
-    };
-    return EfcFileText(header, half.coefficients, decimalSeparator);
+    return EfcFileOf("filter from " + TerminalSafe(FileNameOf(inputName)), half.note, half.coefficients, decimalSeparator);
 }
 
 // The efc text of the input, or the refusal of it.

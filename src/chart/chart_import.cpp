@@ -3,19 +3,17 @@
 #include "chart/bitmap_decoding.h"
 #include "chart/png_decoding.h"
 #include "core/file_descriptor.h"
+#include "core/whole_file.h"
 
 #include <QImage>
 
 #include <cerrno>
-#include <algorithm>
 #include <cstdint>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <new>
+#include <span>
 #include <system_error>
-#include <unistd.h>
 #include <variant>
-#include <vector>
 
 namespace qsplot {
 
@@ -28,29 +26,14 @@ constexpr std::size_t LargestPicture = 16 << 20;
 PictureRefusal Unreadable(int error) { return {true, "cannot be read: " + std::system_category().message(error)}; }
 
 // The whole file, or why it could not be read.
-std::variant<std::vector<std::uint8_t>, PictureRefusal> ReadPictureFile(const std::string& path)
+std::variant<std::string, PictureRefusal> ReadPictureFile(const std::string& path)
 {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.IsOpen()) return Unreadable(errno);
-    // Room for a regular file as it stands, and one byte to see it end; more only as it grows.
-    struct stat status {};
-    const bool sized = ::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode);
-    std::vector<std::uint8_t> bytes(sized ? std::min<std::size_t>(static_cast<std::size_t>(status.st_size), LargestPicture) + 1
-                                          : std::size_t{1} << 16);
-    std::size_t length = 0;
-    for (;;) {
-        if (length == bytes.size()) {
-            if (length > LargestPicture) return PictureRefusal{false, "is larger than any chart qsplot writes"};
-            bytes.resize(length * 2);
-        }
-        const ssize_t n = ::read(file.Get(), bytes.data() + length, bytes.size() - length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return Unreadable(errno);
-        if (n == 0) break;
-        length += static_cast<std::size_t>(n);
-    }
-    bytes.resize(length);
-    return bytes;
+    auto read = ReadWholeFile(file.Get(), LargestPicture);
+    if (const int* error = std::get_if<int>(&read)) return Unreadable(*error);
+    if (std::holds_alternative<FileTooLarge>(read)) return PictureRefusal{false, "is larger than any chart qsplot writes"};
+    return std::get<std::string>(std::move(read));
 }
 
 }  // namespace
@@ -59,7 +42,8 @@ std::optional<PictureRefusal> LoadChartPicture(ChartPicture& picture, const std:
 {
     auto read = ReadPictureFile(path);
     if (auto* refusal = std::get_if<PictureRefusal>(&read)) return *refusal;
-    const auto& file = std::get<std::vector<std::uint8_t>>(read);
+    const std::string& bytes = std::get<std::string>(read);
+    const std::span file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     const bool bitmap = LooksLikeBitmap(file);
     if (!bitmap && !LooksLikePng(file)) return PictureRefusal{false, "is neither a BMP nor a PNG picture"};
 

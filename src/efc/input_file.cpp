@@ -2,6 +2,7 @@
 
 #include "core/file_descriptor.h"
 #include "core/platform_error.h"
+#include "core/whole_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -32,19 +33,13 @@ std::string InputName(const std::string& path) { return path == StandardInputNam
 std::variant<std::string, Refusal> ReadInputFile(const std::string& path)
 {
     const FileDescriptor file = OpenInput(path);
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ThrowReadError(path, errno);
-        if (n == 0) return bytes;
-        if (bytes.size() + static_cast<std::size_t>(n) > MaxInputBytes) {
-            return Refusal{InputName(path) + ": larger than " + std::to_string(MaxInputBytes >> 20) +
-                           " MiB, far more than any filter qsplot draws needs"};
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
+    auto read = ReadWholeFile(file.Get(), MaxInputBytes);
+    if (const int* error = std::get_if<int>(&read)) ThrowReadError(path, *error);
+    if (std::holds_alternative<FileTooLarge>(read)) {
+        return Refusal{InputName(path) + ": larger than " + std::to_string(MaxInputBytes >> 20) +
+                       " MiB, far more than any filter qsplot draws needs"};
     }
+    return std::get<std::string>(std::move(read));
 }
 
 }  // namespace qsplot

@@ -68,7 +68,7 @@ std::string DefaultOutputOf(const std::string& input)
     return input.substr(0, keep) + ".efc";
 }
 
-constexpr std::array<CommandLineOption, 6> Options = {{
+const std::array<CommandLineOption, 6> Options = {{
     {"output", 'o', "FILE"},
     {"half"},
     {"scale", '\0', "S"},

@@ -164,11 +164,14 @@ std::string TypeName(const ElementType& type)
     return (type.kind == 'i' ? "int" : "uint") + bits;
 }
 
-// The x87 format has an explicit integer bit; with a nonzero exponent it must be set.
+// The x87 format has an explicit integer bit: set with a nonzero exponent, clear with a zero
+// one (a zero or a subnormal). The other patterns are none the x87 writes, and would not read
+// back from their digits as the same bits.
 bool IsExtendedEncoding(const std::array<unsigned char, 16>& bytes)
 {
     const bool exponentZero = bytes[8] == 0 && (bytes[9] & 0x7F) == 0;
-    return exponentZero || (bytes[7] & 0x80) != 0;
+    const bool integerBit = (bytes[7] & 0x80) != 0;
+    return exponentZero != integerBit;
 }
 
 template <typename Real>

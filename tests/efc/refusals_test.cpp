@@ -36,6 +36,8 @@ std::vector<RefusedInput> RefusedInputs()
     const double inf = std::numeric_limits<double>::infinity();
     std::string unnormal(16, '\0');
     unnormal[9] = 0x3F;  // an exponent, and no integer bit
+    std::string pseudoDenormal(16, '\0');
+    pseudoDenormal[7] = static_cast<char>(0x80);  // no exponent, and the integer bit
     return {
         {"asymmetric.txt", "0.1\n0.2\n0.5\n0.25\n0.1\n", {},
          "asymmetric.txt: not symmetric: h(1) = 0.2 and h(3) = 0.25 differ by 0.05, 0.1 of the "
@@ -72,6 +74,8 @@ std::vector<RefusedInput> RefusedInputs()
         {"inf.npy", Npy("<f4", "(3,)", BytesOf(std::vector<float>{static_cast<float>(inf), 1, static_cast<float>(inf)})), {},
          "inf.npy: h(0) is infinite; every tap must be a finite number"},
         {"unnormal.npy", Npy("<f16", "(1,)", unnormal), {}, "unnormal.npy: element 0 is no valid x87 extended value"},
+        {"pseudo_denormal.npy", Npy("<f16", "(1,)", pseudoDenormal), {},
+         "pseudo_denormal.npy: element 0 is no valid x87 extended value"},
         {"matrix.npy", Npy("<f8", "(3, 2)", std::string(48, '\0')), {},
          "matrix.npy: an array of shape (3, 2): the taps must be one-dimensional, one column or one row"},
         {"scalar.npy", Npy("<f8", "()", std::string(8, '\0')), {},
